@@ -436,6 +436,7 @@ private:
     // The receivables of the NF-e replaced from its instalment rows (inside the caller's unit).
     void gravarContasReceber();
     bool boletoDaParcela(class TBoletosNFe& b, const TParcelaNFe& p);
+    int receberDaParcela(const TParcelaNFe& p);
 
     TDados& m_dados;
     TDMEstoque& m_estoque;

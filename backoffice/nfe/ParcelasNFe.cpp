@@ -8,8 +8,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/PontosDeFalha.h"
 #include "common/base/ServicoDialogo.h"
-#include "common/dados/Boleto.h"
-#include "payments/boleto/dados/FiscBoletoBanco.h"
+#include "backoffice/finance/boleto/DtmCBR.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -35,40 +34,30 @@ const QString kAlteradas = QString::fromUtf8("Existem parcelas com situação al
 const QString kCorrija = QString::fromUtf8("Por favor, corrija os seguintes erros:\r\n\r\n");
 constexpr int kMaximoParcelas = 120; // the document's duplicates
 
-// The data module's boleto routines on a component of its own.
-class TBoletosNFeDados : public TBoletosNFe
+// The boleto data module of the run.
+class TBoletosNFeDtmCBR : public TBoletosNFe
 {
 public:
-    explicit TBoletosNFeDados(TDados& d) : m_dados(d), m_dm(CriarFiscBoleto(d)) {}
-    void Preparar() override { m_dados.CarregarParametrosBoleto(m_dm); }
-    void Limpar() override { m_dados.ZerarListaBoleto(m_dm); }
-    bool Incluir(int cliente, const QDate& emissao, Currency valor, const QString& documento, const QDate& vencimento,
-                 QString& codigoBarras) override
+    explicit TBoletosNFeDtmCBR(TDados& d) : m_dados(d) {}
+    QString Emitir(int receber, int fatura) override
     {
-        return m_dados.IncluiBoleto(m_dm, cliente, vencimento, documento, valor, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                                    emissao, codigoBarras);
+        TdtmCBR::TOpcoesEmissao o;
+        o.imprimir = false;
+        o.oferecerEmail = false;
+        o.nfeFatura = fatura;
+        return TdtmCBR::Atual(m_dados).EmitirBoletos({receber}, o).pdf;
     }
-    // The bank's online registration is the finance subsystem's; none until it is there.
-    bool RegistroOnlineAtivo() override { return false; }
-    bool Registrar() override { return m_dados.RegistraBoleto(m_dm); }
-    void Gerar(QString& caminho, QString& erro) override { m_dados.GerarBoleto(m_dm, caminho, erro, false); }
-    void Gravar(const QString& origem, const QString& caminho, int codCReceber, int codFatura,
-                const QString& codigoBarras) override
-    {
-        m_dados.GravarNoGerenciadorBoleto(m_dm, origem, caminho, codCReceber, codFatura, codigoBarras);
-    }
-    void Imprimir() override { m_dm.FiscBoleto().Imprimir(); }
+    bool Imprimir(int receber) override { return TdtmCBR::Atual(m_dados).ImprimirBoletos({receber}); }
 
 private:
     TDados& m_dados;
-    TdmForte m_dm;
 };
 
 } // namespace
 
 std::unique_ptr<TBoletosNFe> TFabricaBoletosNFe::Criar(TDados& dados)
 {
-    return std::make_unique<TBoletosNFeDados>(dados);
+    return std::make_unique<TBoletosNFeDtmCBR>(dados);
 }
 
 QVector<TParcelaNFe> TEdicaoNFe::Parcelas()
@@ -286,34 +275,41 @@ void TEdicaoNFe::ExcluirParcela(int codigo)
 
 // --- Boletos ---------------------------------------------------------------------------------------
 
+int TEdicaoNFe::receberDaParcela(const TParcelaNFe& p)
+{
+    // The receivables are written in the instalments' order, each "<number>/<position>".
+    const QVector<TParcelaNFe> parcelas = Parcelas();
+    for (int i = 0; i < parcelas.size(); ++i) {
+        if (parcelas[i].codigo != p.codigo) continue;
+        const QString doc = (m_master->Texto("NUMERO") + QLatin1Char('/') +
+                             QString::number(i + 1).rightJustified(2, QLatin1Char('0')))
+                                .left(15);
+        return m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM CRECEBER WHERE FK_NFE = ? AND DOC = ? "
+                                            "ORDER BY CODIGO"),
+                             {Codigo(), doc})
+            .toInt();
+    }
+    return 0;
+}
+
 bool TEdicaoNFe::boletoDaParcela(TBoletosNFe& b, const TParcelaNFe& p)
 {
-    b.Limpar();
-    QString codigoBarras;
-    const QString documento = QString::number(p.codigo).rightJustified(9, QLatin1Char('0'));
-    if (!b.Incluir(m_master->Inteiro("ID_CLIENTE"), m_master->Data("DATA_EMISSAO"), p.valor, documento, p.vencimento,
-                   codigoBarras))
-        return false;
-    if (b.RegistroOnlineAtivo() && !b.Registrar()) {
-        TDialogo::Erro(QStringLiteral("Boleto"), QStringLiteral("Falha ao registrar Boleto da \r\nFatura: ") +
-                                                     QString::number(p.codigo));
+    // A boleto is a receivable's: the remittance and the return find it by its number.
+    const int receber = receberDaParcela(p);
+    if (receber <= 0) {
+        TDialogo::Avisar(QStringLiteral("Boleto"), u("Gere as contas a receber da NF-e antes do boleto da parcela ") +
+                                                       p.numero + QLatin1Char('.'));
         return false;
     }
-    QString caminho, erro;
-    b.Gerar(caminho, erro);
-    if (!erro.isEmpty()) {
-        TDialogo::Erro(QStringLiteral("Boleto"), erro);
-        return false;
-    }
+    const QString caminho = b.Emitir(receber, p.codigo);
+    if (caminho.isEmpty()) return false;
     // Only an instalment still without its boleto takes this one.
     QSqlQuery q = m_dados.Executa(QStringLiteral("UPDATE NFE_FATURA SET PATH_PDF_BOLETO = ? WHERE CODIGO = ? AND "
                                                  "COALESCE(TRIM(PATH_PDF_BOLETO), '') = ''"),
                                   {caminho, p.codigo});
     const bool gravou = q.numRowsAffected() > 0;
     m_dados.Commit();
-    if (!gravou) return false;
-    b.Gravar(QStringLiteral("NFeFatura"), caminho, 0, p.codigo, codigoBarras);
-    return true;
+    return gravou;
 }
 
 int TEdicaoNFe::GerarBoletos()
@@ -323,7 +319,6 @@ int TEdicaoNFe::GerarBoletos()
         if (!p.TemBoleto()) pendentes.push_back(p);
     if (pendentes.isEmpty()) return 0;
     std::unique_ptr<TBoletosNFe> b = TServico<TFabricaBoletosNFe>::Atual().Criar(m_dados);
-    b->Preparar();
     int feitos = 0;
     for (const TParcelaNFe& p : pendentes)
         if (boletoDaParcela(*b, p)) ++feitos;
@@ -338,7 +333,6 @@ bool TEdicaoNFe::GerarBoleto(int codigo)
         if (p.codigo != codigo) continue;
         if (p.TemBoleto()) return false;
         std::unique_ptr<TBoletosNFe> b = TServico<TFabricaBoletosNFe>::Atual().Criar(m_dados);
-        b->Preparar();
         return boletoDaParcela(*b, p);
     }
     return false;
@@ -349,15 +343,9 @@ bool TEdicaoNFe::ImprimirBoleto(int codigo)
     for (const TParcelaNFe& p : Parcelas()) {
         if (p.codigo != codigo) continue;
         if (!p.TemBoleto()) return false;
-        std::unique_ptr<TBoletosNFe> b = TServico<TFabricaBoletosNFe>::Atual().Criar(m_dados);
-        b->Preparar();
-        b->Limpar();
-        QString codigoBarras;
-        if (!b->Incluir(m_master->Inteiro("ID_CLIENTE"), m_master->Data("DATA_EMISSAO"), p.valor,
-                        QString::number(p.codigo).rightJustified(9, QLatin1Char('0')), p.vencimento, codigoBarras))
-            return false;
-        b->Imprimir();
-        return true;
+        const int receber = receberDaParcela(p);
+        if (receber <= 0) return false;
+        return TServico<TFabricaBoletosNFe>::Atual().Criar(m_dados)->Imprimir(receber);
     }
     return false;
 }

@@ -478,4 +478,54 @@ bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePubl
     return r == 1;
 }
 
+QByteArray pfxDeCertificadoEChave(const QByteArray& cert, const QByteArray& chave, const QByteArray& senha,
+                                  QString& erro)
+{
+    inicializar();
+    X509Ptr x =
+        cert.contains("-----BEGIN") ? lerCertificadoPem(cert) : lerCertificadoDer(cert);
+    if (!x) {
+        erro = QStringLiteral("certificado inválido");
+        return {};
+    }
+    EVP_PKEY* k = nullptr;
+    const QByteArray senhaZ = senha + QByteArray(1, '\0');
+    if (chave.contains("-----BEGIN")) {
+        BIO* bio = BIO_new_mem_buf(chave.constData(), int(chave.size()));
+        k = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, const_cast<char*>(senhaZ.constData()));
+        BIO_free(bio);
+    } else {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(chave.constData());
+        k = d2i_AutoPrivateKey(nullptr, &p, long(chave.size()));
+        if (!k && !senha.isEmpty()) {
+            BIO* bio = BIO_new_mem_buf(chave.constData(), int(chave.size()));
+            k = d2i_PKCS8PrivateKey_bio(bio, nullptr, nullptr, const_cast<char*>(senhaZ.constData()));
+            BIO_free(bio);
+        }
+    }
+    PKeyPtr key(k);
+    if (!key) {
+        limparErros();
+        erro = QStringLiteral("chave privada inválida ou senha incorreta");
+        return {};
+    }
+    if (X509_check_private_key(x.get(), key.get()) != 1) {
+        limparErros();
+        erro = QStringLiteral("a chave privada não corresponde ao certificado");
+        return {};
+    }
+    PKCS12* p12 = PKCS12_create(senhaZ.constData(), "cliente", key.get(), x.get(), nullptr, 0, 0, 0, 0, 0);
+    if (!p12) {
+        limparErros();
+        erro = QStringLiteral("falha ao montar o PKCS#12");
+        return {};
+    }
+    unsigned char* der = nullptr;
+    const int n = i2d_PKCS12(p12, &der);
+    QByteArray r(reinterpret_cast<const char*>(der), n);
+    OPENSSL_free(der);
+    PKCS12_free(p12);
+    return r;
+}
+
 } // namespace fisc::openssl

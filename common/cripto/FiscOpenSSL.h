@@ -54,6 +54,11 @@ enum class ResultadoPfx { Ok, NaoEPfx, SenhaOuConteudoInvalido };
 // the structure could not be opened (usually a wrong password) or holds no certificate.
 ResultadoPfx lerPfx(const QByteArray& bytes, const QByteArray& senha, ConteudoPfx& out);
 
+// A certificate and its private key (each PEM or DER; the key may be enciphered under the
+// password) joined into PKCS#12 bytes under the password; empty with `erro` set when either does
+// not read or the key is not the certificate's.
+QByteArray pfxDeCertificadoEChave(const QByteArray& cert, const QByteArray& chave, const QByteArray& senha,
+                                  QString& erro);
 // Reads one DER certificate (null when the bytes are not one).
 X509Ptr lerCertificadoDer(const QByteArray& der);
 // Reads one PEM certificate (null when the bytes are not one).

@@ -41,6 +41,7 @@ enum class TOperacaoWeb { tpInclui, tpAltera, tpBaixa, tpConsulta };
 struct TSacado
 {
     QString NomeSacado, CNPJCPF, Logradouro, Numero, Bairro, Cidade, UF, CEP;
+    QString Complemento;
 };
 
 struct TTituloBoleto
@@ -78,6 +79,7 @@ struct TRetornoRegistro
     QString CodRetorno, MsgRetorno, OriRetorno;
     int HTTPResultCode = 0;
     QString JSON;
+    QString PixCopiaCola; // the PIX text the bank added to the slip
     QList<TRejeicaoBoleto> Rejeicoes;
     struct
     {

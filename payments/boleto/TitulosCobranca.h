@@ -21,6 +21,10 @@ struct TBeneficiarioBoleto
     QString VariacaoCarteira;
     QString Modalidade;
     QString Logradouro, Bairro, Cidade, UF, CEP;
+    QString Complemento, Telefone;
+    // The PIX key the bank may add to the slip: kind 0 none, 1 e-mail, 2 CPF, 3 CNPJ, 4 mobile, 5 random.
+    int PixTipoChave = 0;
+    QString PixChave;
 };
 
 enum class TJurosCobranca { Isento, ValorDia, TaxaMensal };

@@ -4,10 +4,9 @@
 // when the company registers online, the print and the e-mail to the customer) and the booklet
 // ("F6 | Carnê": the 95 x 145 mm pages or the roll, in the preview).
 //
-// The boleto operations are the finance subsystem's (TdtmCBR): a named interface here,
-// TCobrancaBoleto, made by the installed TFabricaCobrancaBoleto. The default adapts the data
-// module's boleto routines (TDados::CarregarParametrosBoleto, IncluiBoleto, GerarBoleto over the
-// boleto component of TdmForte) and sends the e-mail with the company's SMTP account (TEmailSMTP).
+// The boletos are the finance subsystem's: a named interface here, TCobrancaBoleto, made by the
+// installed TFabricaCobrancaBoleto; the default hands the line's receivables to the boleto data
+// module's EmitirBoletos (numbers, settings, titles, online registration, print, e-mail offer).
 #include "common/base/Currency.h"
 #include "common/base/Servico.h"
 #include "pos/checkout/FechamentoVenda.h"
@@ -36,16 +35,8 @@ class TCobrancaBoleto
 {
 public:
     virtual ~TCobrancaBoleto() = default;
-    virtual void ConfigurarBoleta() = 0;
-    // Empties the component's list of titles.
-    virtual void LimparTitulos() = 0;
-    virtual void MontarTituloCREceber(const TTituloReceber& titulo) = 0;
-    virtual bool RegistroOnlineAtivo() = 0;
-    // The titles sent to the bank, the receivables marked "R" or "E"; false with the message.
-    virtual bool RegistrarBoletosOnline(const QList<int>& codigos, QString& mensagem) = 0;
-    virtual void Imprimir() = 0;
-    // Subject "Boleto -" + name, body "SEGUE EM ANEXO BOLETO DE COBRANÇA", the boletos attached.
-    virtual void EnviarEmal(const QString& email, const QString& nome) = 0;
+    // The boletos of these receivables, in their order; failures are shown to the user.
+    virtual void EmitirBoletos(const QList<int>& receber) = 0;
 };
 
 class TFabricaCobrancaBoleto

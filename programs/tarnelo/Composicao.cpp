@@ -1,4 +1,5 @@
 #include "Composicao.h"
+#include "backoffice/finance/boleto/DtmCBR.h"
 #include "pos/caixa/telas/FrmResumoCaixa.h"
 
 #include "pos/clientes/telas/FrmCadPessoaRapido.h"
@@ -104,6 +105,8 @@ void ComporTarnelo()
     InstalarTesteSat();
     // The ECONF module (card payments' reconciliation), made on first use by the receipt's step.
     TRegistroModulos::Registrar(QStringLiteral("TDmECONF"), &CriarDmECONF);
+    // The boleto data module, one per run: settings, titles, online registration, print and e-mail of boletos.
+    TRegistroModulos::Registrar(QStringLiteral("TdtmCBR"), &CriarDtmCBR);
 }
 
 void IniciarAtualizacaoTarnelo(TDados& dados)

@@ -3,6 +3,7 @@
 #include "pos/clientes/telas/FrmCadPessoaRapido.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
 #include "Composicao.h"
+#include "backoffice/finance/boleto/DtmCBR.h"
 #include "pos/caixa/telas/FrmResumoCaixa.h"
 
 #include "backoffice/acesso/telas/FrmAcesso.h"
@@ -290,6 +291,8 @@ void ComporZorovezida()
     TRegistroModulos::Registrar(QStringLiteral("TDadosSped"), &CriarDadosSped);
     // The CT-e data module, one per run (global dmCTe), with its waiting popup.
     TRegistroModulos::Registrar(QStringLiteral("TdmCTe"), &CriarDmCTeComPopup);
+    // The boleto data module, one per run: settings, titles, online registration, print and e-mail of boletos.
+    TRegistroModulos::Registrar(QStringLiteral("TdtmCBR"), &CriarDtmCBR);
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).
     RegistrarFilaNFCeRetaguarda();
 }

@@ -6,6 +6,9 @@
 #include "payments/boleto/CodigoBarras.h"
 #include "payments/boleto/ErrosBoleto.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSettings>
@@ -32,7 +35,73 @@ QString letrasEDigitos(const QString& s)
 
 TFiscBoletoBanco::TFiscBoletoBanco(std::unique_ptr<TBancoBoleto> banco, TBeneficiarioBoleto beneficiario, TLayoutCnab layout)
     : m_banco(std::move(banco)), m_beneficiario(std::move(beneficiario)), m_layout(layout)
-{}
+{
+    if (m_banco) m_nomeBanco = m_banco->Nome();
+}
+
+TFiscBoletoBanco::TFiscBoletoBanco() : m_layout(TLayoutCnab::Cnab240) {}
+
+void TFiscBoletoBanco::Configurar(const QString& nomeBanco, TBeneficiarioBoleto beneficiario, TLayoutCnab layout)
+{
+    m_banco = TRegistroBancos::Criar(nomeBanco);
+    m_nomeBanco = nomeBanco;
+    m_beneficiario = std::move(beneficiario);
+    m_layout = layout;
+}
+
+const TBancoBoleto& TFiscBoletoBanco::Banco() const
+{
+    if (!m_banco) throw EDados(QStringLiteral("Banco da cobrança não configurado."));
+    return *m_banco;
+}
+
+void TFiscBoletoBanco::Logar(const QString& linha) const
+{
+    if (PastaLog.trimmed().isEmpty()) return;
+    if (!QDir().mkpath(PastaLog)) return;
+    QFile f(QDir(PastaLog).filePath(ArquivoLog));
+    if (!f.open(QIODevice::Append | QIODevice::Text)) return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz")) + QStringLiteral(" - ") +
+             SemSegredos(linha, {WebService.ClientSecret}) + QLatin1Char('\n'))
+                .toUtf8());
+}
+
+QList<TRetornoRegistro> TFiscBoletoBanco::EnviarBoleto()
+{
+    if (!m_banco || ListadeBoletos.isEmpty()) return {};
+    TRegistroOnline registro(WebService, TAdaptadorAPI::DoBanco(m_nomeBanco),
+                             [this](const QString& l) { Logar(l); });
+    QList<TTituloCobranca> lista;
+    try {
+        lista = titulos();
+    } catch (const EBoleto& e) {
+        Logar(QStringLiteral("ERRO ") + e.Message());
+        return {};
+    }
+    QList<TRetornoRegistro> r;
+    for (const TRespostaAPI& a : registro.Registrar(*m_banco, m_beneficiario, lista)) {
+        TRetornoRegistro x;
+        x.CodRetorno = a.Codigo;
+        x.MsgRetorno = a.Mensagem;
+        x.HTTPResultCode = a.HttpStatus;
+        x.JSON = a.Json;
+        x.PixCopiaCola = a.PixCopiaCola;
+        for (const TRejeicaoAPI& j : a.Rejeicoes) {
+            TRejeicaoBoleto rj;
+            rj.Codigo = j.Codigo;
+            rj.Mensagem = j.Mensagem;
+            rj.Ocorrencia = j.Ocorrencia;
+            x.Rejeicoes << rj;
+        }
+        x.IDBoleto.CodBarras = a.CodigoBarras;
+        x.IDBoleto.LinhaDig = a.LinhaDigitavel;
+        x.IDBoleto.NossoNum = a.NossoNumero;
+        x.IDBoleto.URL = a.Url;
+        r << x;
+    }
+    return r;
+}
 
 std::unique_ptr<TFiscBoletoBanco> TFiscBoletoBanco::DaConfiguracao(TDados& dados)
 {
@@ -67,6 +136,8 @@ std::unique_ptr<TFiscBoletoBanco> TFiscBoletoBanco::DaConfiguracao(TDados& dados
 
 TTipoCobranca TFiscBoletoBanco::TipoCobranca() const
 {
+    if (!m_banco) return TTipoCobranca::cobNenhum;
+    if (m_nomeBanco == QLatin1String("cobBancoInter")) return TTipoCobranca::cobBancoInter;
     return m_banco->Numero() == 1 ? TTipoCobranca::cobBancoDoBrasil : TTipoCobranca::cobOutro;
 }
 
@@ -76,7 +147,10 @@ void TFiscBoletoBanco::LerConfiguracao(const QString& arquivo)
     const QString nome = ini.value(QStringLiteral("Banco/TipoCobranca")).toString().trimmed();
     if (!nome.isEmpty()) {
         const TEntradaBanco* e = TRegistroBancos::Entrada(nome);
-        if (e && e->Disponivel) m_banco = TRegistroBancos::Criar(nome);
+        if (e && e->Disponivel) {
+            m_banco = TRegistroBancos::Criar(nome);
+            m_nomeBanco = nome;
+        }
     }
     const auto ler = [&ini](const char* chave, QString& campo) {
         const QString k = QStringLiteral("Cedente/") + QLatin1String(chave);
@@ -118,7 +192,7 @@ TTituloCobranca TFiscBoletoBanco::Converter(const TTituloBoleto& t) const
     c.Abatimento = t.ValorAbatimento;
     if (t.DataProtesto.isValid() && t.Vencimento.isValid() && t.Vencimento < t.DataProtesto)
         c.DiasProtesto = int(t.Vencimento.daysTo(t.DataProtesto));
-    c.Pagador = {t.Sacado.NomeSacado, t.Sacado.CNPJCPF, t.Sacado.Logradouro, t.Sacado.Numero, QString(),
+    c.Pagador = {t.Sacado.NomeSacado, t.Sacado.CNPJCPF, t.Sacado.Logradouro, t.Sacado.Numero, t.Sacado.Complemento,
                  t.Sacado.Bairro,     t.Sacado.Cidade,  t.Sacado.UF,         t.Sacado.CEP};
     for (const QString& i : {t.Instrucao1, t.Instrucao2})
         for (const QString& l : i.split(QLatin1Char('\n')))
@@ -131,7 +205,7 @@ TTituloCobranca TFiscBoletoBanco::Converter(const TTituloBoleto& t) const
         TTituloCobranca pelaNumeracao = c;
         pelaNumeracao.NossoNumero = t.NumeroDocumento;
         try {
-            if (SoDigitos(m_banco->NossoNumero(m_beneficiario, pelaNumeracao)) == SoDigitos(t.NossoNumero))
+            if (m_banco && SoDigitos(m_banco->NossoNumero(m_beneficiario, pelaNumeracao)) == SoDigitos(t.NossoNumero))
                 c.NossoNumero = t.NumeroDocumento;
         } catch (const EBoleto&) {
             // The document number is no sequential of this bank: the title's own number holds.
@@ -151,8 +225,9 @@ QList<TTituloCobranca> TFiscBoletoBanco::titulos() const
 QString TFiscBoletoBanco::MontarCodigoBarras(const TTituloBoleto& titulo)
 {
     const TTituloCobranca t = Converter(titulo);
+    const TBancoBoleto& banco = Banco();
     try {
-        return boleto::MontarCodigoBarras(m_banco->Numero(), t.Vencimento, t.Valor, m_banco->CampoLivre(m_beneficiario, t));
+        return boleto::MontarCodigoBarras(banco.Numero(), t.Vencimento, t.Valor, banco.CampoLivre(m_beneficiario, t));
     } catch (const EBoleto& e) {
         throw EDados(e.Message().startsWith(t.Nome()) ? e.Message() : t.Nome() + QStringLiteral(": ") + e.Message());
     }
@@ -160,8 +235,9 @@ QString TFiscBoletoBanco::MontarCodigoBarras(const TTituloBoleto& titulo)
 
 QString TFiscBoletoBanco::MontarNossoNumero(const TTituloBoleto& titulo)
 {
+    const TBancoBoleto& banco = Banco();
     try {
-        return m_banco->NossoNumero(m_beneficiario, Converter(titulo));
+        return banco.NossoNumero(m_beneficiario, Converter(titulo));
     } catch (const EBoleto& e) {
         throw EDados(e.Message());
     }
@@ -172,8 +248,8 @@ void TFiscBoletoBanco::GerarPDF(const QString& arquivo)
     try {
         TOpcoesPdfBoleto op;
         op.SoftwareHouse = SoftwareHouse;
-        if (!ListadeBoletos.isEmpty()) op.Layout = ListadeBoletos.first().Layout;
-        GerarPdfBoletos(arquivo, *m_banco, m_beneficiario, titulos(), op);
+        op.Layout = ListadeBoletos.isEmpty() ? Layout : ListadeBoletos.first().Layout;
+        GerarPdfBoletos(arquivo, Banco(), m_beneficiario, titulos(), op);
     } catch (const EBoleto& e) {
         throw EDados(e.Message());
     }
@@ -185,6 +261,7 @@ void TFiscBoletoBanco::Imprimir()
         AoImprimir(*this);
         return;
     }
+    const TBancoBoleto& banco = Banco();
     if (QPrinterInfo::defaultPrinter().isNull()) throw EDados(QStringLiteral("Impressora não encontrada para os boletos."));
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setPageSize(QPageSize(QPageSize::A4));
@@ -192,7 +269,7 @@ void TFiscBoletoBanco::Imprimir()
     try {
         TOpcoesPdfBoleto op;
         op.SoftwareHouse = SoftwareHouse;
-        DesenharBoletos(impressora, *m_banco, m_beneficiario, titulos(), op);
+        DesenharBoletos(impressora, banco, m_beneficiario, titulos(), op);
     } catch (const EBoleto& e) {
         throw EDados(e.Message());
     }
@@ -200,12 +277,12 @@ void TFiscBoletoBanco::Imprimir()
 
 QByteArray TFiscBoletoBanco::GerarRemessa(int sequenciaArquivo, const QDateTime& geracao) const
 {
-    return boleto::GerarRemessa(m_layout, *m_banco, m_beneficiario, titulos(), sequenciaArquivo, geracao);
+    return boleto::GerarRemessa(m_layout, Banco(), m_beneficiario, titulos(), sequenciaArquivo, geracao);
 }
 
 TRetornoArquivo TFiscBoletoBanco::LerRetorno(const QByteArray& conteudo) const
 {
-    return boleto::LerRetorno(conteudo, *m_banco);
+    return boleto::LerRetorno(conteudo, Banco());
 }
 
 std::unique_ptr<TFiscBoleto> CriarFiscBoleto(TDados& dados)

@@ -1,6 +1,10 @@
 #include "backoffice/finance/receber/telas/FrmConsReceber.h"
 
 #include "backoffice/comum/telas/ComponentesTela.h"
+#include "backoffice/comum/telas/RelatorioPintado.h"
+#include "backoffice/finance/boleto/DtmCBR.h"
+#include "backoffice/finance/receber/DocumentosReceber.h"
+#include "backoffice/vendas/saida/SaidaDocumento.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/finance/receber/telas/FrmReceber.h"
 #include "backoffice/painel/telas/PainelInicio.h"
@@ -12,6 +16,10 @@
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/ServicoAcesso.h"
 #include "common/ui/ServicoJanelas.h"
+#include "common/base/Ambiente.h"
+#include "common/dados/ExcecoesDados.h"
+#include "fiscal/print/relatorio/RLDestino.h"
+#include "pos/documentos/LayoutsVenda.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,7 +133,6 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     btnBaixar = BotaoTela("btnBaixar", QStringLiteral("F8\r\nBaixar"), pgConta);
     btnLote = BotaoTela("btnLote", QStringLiteral(" F9 Baixa\r\nLote"), pgConta);
     btnCobranca = BotaoTela("btnCobranca", QStringLiteral("F10\r\nCobrança"), pgConta);
-    btnCobranca->hide(); // the reminders come with the collection actions
     lado->addWidget(btnBaixar);
     lado->addWidget(btnLote);
     lado->addWidget(btnCobranca);
@@ -173,7 +180,6 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     gridProdutos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     pl->addWidget(gridProdutos, 1);
     btnImprimirProdutos = BotaoTela("btnImprimirProdutos", QStringLiteral("Imprimir"), pgProdutos);
-    btnImprimirProdutos->hide(); // the sale's order print comes with the collection actions
     pl->addWidget(btnImprimirProdutos, 0, Qt::AlignRight);
     pcPaginas->addTab(pgProdutos, QStringLiteral("Produtos da Venda"));
     raiz->addWidget(pcPaginas, 1);
@@ -190,8 +196,43 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
         bl->addWidget(b);
     bl->addStretch();
     raiz->addLayout(bl);
-    // The list report, carnê and bank slips come with the collection actions.
-    for (QPushButton* b : {btnImprimir, btnBoleto, btnCarne}) b->hide();
+    // The list report is the back office's; the booklet and the boletos follow the status tab.
+    btnImprimir->setVisible(!m_pdv);
+
+    const auto painel = [this, raiz](const char* nome, const QString& titulo) {
+        auto* g = new QGroupBox(titulo, this);
+        g->setObjectName(QLatin1String(nome));
+        g->hide();
+        raiz->addWidget(g);
+        return g;
+    };
+    pnlCarne = painel("pnlCarne", QStringLiteral("Impressão | Carnê"));
+    {
+        auto* l = new QHBoxLayout(pnlCarne);
+        auto* v = BotaoTela("btnCarneVisualizar", QStringLiteral("Visualizar"), pnlCarne);
+        auto* b = BotaoTela("btnCarneBobina", QStringLiteral("Bobina"), pnlCarne);
+        auto* x = BotaoTela("btnCarneSair", QStringLiteral("Sair"), pnlCarne);
+        for (QPushButton* w : {v, b, x}) l->addWidget(w);
+        l->addStretch();
+        connect(v, &QPushButton::clicked, this, [this] { btnCarneVisualizarClick(false); });
+        connect(b, &QPushButton::clicked, this, [this] { btnCarneVisualizarClick(true); });
+        connect(x, &QPushButton::clicked, pnlCarne, &QWidget::hide);
+    }
+    pnlPedido = painel("pnlPedido", QStringLiteral("Impressão | Pedido de Venda"));
+    {
+        auto* l = new QHBoxLayout(pnlPedido);
+        chkEndereco = new QCheckBox(QStringLiteral("Imprime Endereço do Cliente"), pnlPedido);
+        chkEndereco->setObjectName(QStringLiteral("chkEndereco"));
+        auto* v = BotaoTela("btnPedidoVisualizar", QStringLiteral("Visualizar"), pnlPedido);
+        auto* b = BotaoTela("btnPedidoBobina", QStringLiteral("Bobina"), pnlPedido);
+        auto* x = BotaoTela("btnPedidoSair", QStringLiteral("Sair"), pnlPedido);
+        l->addWidget(chkEndereco);
+        for (QPushButton* w : {v, b, x}) l->addWidget(w);
+        l->addStretch();
+        connect(v, &QPushButton::clicked, this, [this] { btnPedidoClick(false); });
+        connect(b, &QPushButton::clicked, this, [this] { btnPedidoClick(true); });
+        connect(x, &QPushButton::clicked, pnlPedido, &QWidget::hide);
+    }
     btnNovo->setVisible(!m_pdv && m_incluir);
     btnAlterar->setVisible(!m_pdv && m_alterar);
 
@@ -199,7 +240,11 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     teclas->enterAvanca = false;
     teclas->Ao(Qt::Key_F2, [this] { btnNovoClick(); });
     teclas->Ao(Qt::Key_F3, [this] { btnAlterarClick(); });
+    teclas->Ao(Qt::Key_F4, [this] { btnImpClick(); });
     teclas->Ao(Qt::Key_F5, [this] { btnAtualizarClick(); });
+    teclas->Ao(Qt::Key_F6, [this] { btnCarneClick(); });
+    teclas->Ao(Qt::Key_F7, [this] { btnBoletoClick(); });
+    teclas->Ao(Qt::Key_F10, [this] { btnWhatsClick(); });
     teclas->Ao(Qt::Key_F8, [this] { btnBaixarClick(); });
     teclas->Ao(Qt::Key_F9, [this] { btnLoteClick(); });
     teclas->Ao(Qt::Key_F11, [this] { btnEstornarClick(); });
@@ -219,6 +264,11 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     connect(btnLote, &QPushButton::clicked, this, &TfrmConsReceber::btnLoteClick);
     connect(btnEstornar, &QPushButton::clicked, this, &TfrmConsReceber::btnEstornarClick);
     connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnImprimir, &QPushButton::clicked, this, &TfrmConsReceber::btnImpClick);
+    connect(btnCarne, &QPushButton::clicked, this, &TfrmConsReceber::btnCarneClick);
+    connect(btnBoleto, &QPushButton::clicked, this, &TfrmConsReceber::btnBoletoClick);
+    connect(btnCobranca, &QPushButton::clicked, this, &TfrmConsReceber::btnWhatsClick);
+    connect(btnImprimirProdutos, &QPushButton::clicked, this, &TfrmConsReceber::btnImprimirProdutosClick);
     connect(btnFiltrarPeriodo, &QPushButton::clicked, this, [this] {
         Filtrar();
         edtPesquisa->setFocus();
@@ -421,6 +471,10 @@ void TfrmConsReceber::LayoutDaAba()
     DBGrid1->setColumnHidden(TConsultaReceber::Flag, !marcas);
     chkTodos->setVisible(marcas);
     btnLote->setVisible(marcas);
+    btnCarne->setVisible(s == TFiltroReceber::AReceber);
+    btnBoleto->setVisible(s == TFiltroReceber::AReceber);
+    btnCobranca->setVisible(s == TFiltroReceber::Atrasadas);
+    if (s != TFiltroReceber::AReceber) pnlCarne->hide();
 }
 
 void TfrmConsReceber::Focar()
@@ -567,19 +621,26 @@ void TfrmConsReceber::btnAtualizarClick()
     Focar();
 }
 
-void TfrmConsReceber::btnBaixarClick()
+bool TfrmConsReceber::contaAtualEmAberto()
 {
-    if (!btnBaixar->isEnabled()) return;
     const int codigo = CodigoAtual();
     if (codigo <= 0) {
         TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Não existem contas a serem baixadas"));
-        return;
+        return false;
     }
     for (const TLinhaReceber& l : m_lista.linhas)
         if (l.codigo == codigo && l.situacao == QLatin1String("T")) {
             TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Conta já baixada!"));
-            return;
+            return false;
         }
+    return true;
+}
+
+void TfrmConsReceber::btnBaixarClick()
+{
+    if (!btnBaixar->isEnabled()) return;
+    const int codigo = CodigoAtual();
+    if (!contaAtualEmAberto()) return;
     try {
         TfrmBaixaReceber dlg(FDados, codigo, this);
         ServicoJanelas::Atual().Exibir(dlg);
@@ -632,4 +693,164 @@ void TfrmConsReceber::btnEstornarClick()
     }
     AtualizarPainel();
     Filtrar();
+}
+
+// --- Documents and collection ------------------------------------------------------------------
+
+std::unique_ptr<TRelatorioPintado> TfrmConsReceber::Relatorio() const
+{
+    auto r = std::make_unique<TRelatorioPintado>(FDados, QStringLiteral("RelReceber"));
+    TConjuntoRelatorio linhas;
+    linhas.campos = {QStringLiteral("CODIGO"),   QStringLiteral("DATA"),  QStringLiteral("DOC"),
+                     QStringLiteral("RAZAO"),    QStringLiteral("DTVENCIMENTO"), QStringLiteral("VALOR"),
+                     QStringLiteral("VRECEBIDO"), QStringLiteral("VL_RESTANTE")};
+    for (const TLinhaReceber& l : m_lista.linhas)
+        linhas.linhas << QStringList{QString::number(l.codigo), textoData(l.data),  l.doc,
+                                     l.razao,                   textoData(l.vencimento), MoedaBr(l.valor),
+                                     MoedaBr(l.recebido),       MoedaBr(l.restante)};
+    r->DefinirConjunto(QStringLiteral("frxDBReceber"), linhas);
+    r->DefinirEmpresa();
+    QString ordem = TConsultaReceber::Titulos(m_filtro).value(m_filtro.coluna);
+    r->DefinirVariavel(QStringLiteral("PARAMETRO"), QStringLiteral(" SITUAÇÃO:") + tbStatus->tabText(tbStatus->currentIndex()) +
+                                                        QStringLiteral(" | ORDENADO: ") + ordem.mid(2));
+    r->titulo = QStringLiteral("CONTAS À RECEBER");
+    r->conjuntoPrincipal = QStringLiteral("frxDBReceber");
+    r->variaveisNoCabecalho = {QStringLiteral("PARAMETRO")};
+    r->linhasFinais = {lblTotalReceber->text(), lblTotalRecebido->text()};
+    r->colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Número"), 10, true},
+                  {QStringLiteral("DATA"), QStringLiteral("Emissão"), 60},
+                  {QStringLiteral("DOC"), QStringLiteral("Doc."), 125},
+                  {QStringLiteral("RAZAO"), QStringLiteral("Cliente"), 205},
+                  {QStringLiteral("DTVENCIMENTO"), QStringLiteral("Vencimento"), 430},
+                  {QStringLiteral("VALOR"), QStringLiteral("Valor"), 560, true},
+                  {QStringLiteral("VRECEBIDO"), QStringLiteral("Recebido"), 640, true},
+                  {QStringLiteral("VL_RESTANTE"), QStringLiteral("Saldo"), 720, true}};
+    return r;
+}
+
+void TfrmConsReceber::btnImpClick()
+{
+    if (m_pdv || btnImprimir->isHidden()) return;
+    Filtrar();
+    AguardarFiltro();
+    btnImprimir->setEnabled(false);
+    try {
+        Relatorio()->Visualizar(this);
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    btnImprimir->setEnabled(true);
+}
+
+void TfrmConsReceber::btnCarneClick()
+{
+    if (btnCarne->isHidden()) return;
+    const int codigo = CodigoAtual();
+    bool aberta = false;
+    for (const TLinhaReceber& l : m_lista.linhas)
+        if (l.codigo == codigo) aberta = l.situacao == QLatin1String("A");
+    if (!aberta) return;
+    Filtrar();
+    AguardarFiltro();
+    if (!m_lista.linhas.empty()) pnlCarne->show();
+}
+
+void TfrmConsReceber::btnCarneVisualizarClick(bool bobina)
+{
+    QList<int> marcadas;
+    for (const TLinhaReceber& l : m_lista.linhas)
+        if (l.marcada) marcadas << l.codigo;
+    try {
+        TRelatorioCarne r(TDocumentosReceber(FDados).DadosCarne(marcadas), bobina);
+        TRLOpcoesImpressao opcoes;
+        opcoes.TituloVisualizacao = QStringLiteral("Carnê");
+        TRLFiltroPDF pdf;
+        pdf.Info.Titulo = QStringLiteral("Carnê");
+        TRLDestino::Atual().Visualizar(r.Preparar(), opcoes, &pdf);
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+}
+
+void TfrmConsReceber::btnBoletoClick()
+{
+    if (btnBoleto->isHidden()) return;
+    DBGrid1->viewport()->update();
+    if (!TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Tem certeza que deseja gerar boleto?"))) return;
+    const int cliente = cbCliente->currentData().toInt();
+    if (cliente <= 0) {
+        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Selecione o Cliente!"));
+        cbCliente->setFocus();
+        return;
+    }
+    if (!contaAtualEmAberto()) return;
+    try {
+        const QList<int> marcadas = TDocumentosReceber(FDados).MarcadasDoCliente(cliente);
+        if (marcadas.isEmpty()) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Clique na aba Receber e selecione as Parcelas!"));
+            return;
+        }
+        TdtmCBR::Atual(FDados).EmitirBoletos(marcadas);
+        Filtrar();
+        AguardarFiltro();
+        m_consulta.MarcarTodos(m_lista, chkTodos->isChecked());
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+}
+
+void TfrmConsReceber::btnWhatsClick()
+{
+    if (btnCobranca->isHidden() || !btnCobranca->isEnabled()) return;
+    btnCobranca->setEnabled(false);
+    EnviarCobranca();
+    btnCobranca->setEnabled(true);
+}
+
+void TfrmConsReceber::EnviarCobranca()
+{
+    try {
+        TDocumentosReceber(FDados).EnviarCobranca(cbCliente->currentData().toInt(), TAmbiente::Atual().Agora().date());
+        TDialogo::Informar(QStringLiteral("Informação"), QStringLiteral("Contas enviadas para lista de cobrança!"));
+    } catch (const EDados& e) {
+        if (e.Message() == QLatin1String("Selecione as parcelas!"))
+            TDialogo::Erro(QStringLiteral("Erro"), e.Message());
+        else
+            TDialogo::Erro(QStringLiteral("Erro"), QStringLiteral("Erro:\r\n") + e.Message() +
+                                                       QStringLiteral("\r\nEntre em contato com o suporte e peça "
+                                                                      "atualização para o whatsapp!"));
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Erro"), QStringLiteral("Erro:\r\n") + QString::fromUtf8(e.what()) +
+                                                   QStringLiteral("\r\nEntre em contato com o suporte e peça "
+                                                                  "atualização para o whatsapp!"));
+    }
+}
+
+void TfrmConsReceber::btnImprimirProdutosClick()
+{
+    if (TDocumentosReceber(FDados).VendaDoReceber(CodigoAtual()) <= 0) {
+        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Esta conta não foi gerada por uma venda."));
+        return;
+    }
+    pnlPedido->show();
+}
+
+void TfrmConsReceber::btnPedidoClick(bool bobina)
+{
+    const int venda = TDocumentosReceber(FDados).VendaDoReceber(CodigoAtual());
+    if (venda <= 0) return;
+    try {
+        TSaidaDocumento s(FDados, TDocumentoSaida::Pedido, venda);
+        if (!s.Existe()) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Venda não encontrada!"));
+            return;
+        }
+        if (bobina)
+            s.ImprimeBobina(chkEndereco->isChecked());
+        else
+            s.Visualizar(chkEndereco->isChecked());
+    } catch (const std::exception& e) {
+        erro(e);
+    }
 }

@@ -6,9 +6,11 @@
 #include "backoffice/finance/receber/ConsultaReceber.h"
 
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +49,17 @@ public:
     void StatusMudou(int aba);
     void TipoMudou(int aba);
     void MostrarProdutos(); // "Produtos da Venda" of the current row
+    // The documents and the collection.
+    void btnImpClick();    // F4: "RelReceber" of the list, previewed (back office only)
+    void btnCarneClick();  // F6 (tab "À Receber"): the panel "Impressão | Carnê" on an open row
+    void btnBoletoClick(); // F7 (tab "À Receber"): boletos of the customer's ticked receivables
+    void btnWhatsClick();  // F10 (tab "Atrasadas"): the WhatsApp reminders
+    void EnviarCobranca();
+    void btnCarneVisualizarClick(bool bobina); // "Visualizar" / "Bobina" of the booklet panel
+    void btnImprimirProdutosClick();           // "Imprimir" of the items page: its panel
+    void btnPedidoClick(bool bobina);          // "Visualizar" / "Bobina" of the sale panel
+    // The list report as previewed by F4.
+    std::unique_ptr<class TRelatorioPintado> Relatorio() const;
 
     int CodigoAtual() const;
     const TListaReceber& Lista() const { return m_lista; }
@@ -83,6 +96,9 @@ public:
     QPushButton* btnBoleto = nullptr;
     QPushButton* btnCarne = nullptr;
     QPushButton* btnFechar = nullptr;
+    QGroupBox* pnlCarne = nullptr;  // "Impressão | Carnê": Visualizar, Bobina, Sair
+    QGroupBox* pnlPedido = nullptr; // "Impressão | Pedido de Venda"
+    QCheckBox* chkEndereco = nullptr; // "Imprime Endereço do Cliente"
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -96,6 +112,8 @@ private:
     void LayoutDaAba();
     void LerFiltro();
     void Focar();
+    // The list has a current row that is not settled (else the message).
+    bool contaAtualEmAberto();
     TDados& FDados;
     TConsultaReceber m_consulta;
     TFiltroReceber m_filtro;

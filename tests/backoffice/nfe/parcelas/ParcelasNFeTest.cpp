@@ -9,6 +9,7 @@
 #include "common/dados/Dados.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <optional>
@@ -249,46 +250,32 @@ TEST_F(ParcelasNFe, ContasDasParcelasComoEstao)
                                      n + "/02 2026-05-09 50.00 50.00 A u4 vnull c10"}));
 }
 
-// Boletos through a recording stand-in of the boleto routines.
+// Boletos through a recording stand-in of the boleto module.
 struct BoletosGravados
 {
-    QStringList documentos, gravados;
+    QStringList emitidos; // "receivable instalment"
     int impressos = 0;
-    QStringList falharDocumentos;
+    QList<int> falharFaturas;
 };
 
 class BoletosDeTeste : public TBoletosNFe
 {
 public:
     explicit BoletosDeTeste(BoletosGravados& g) : m_g(g) {}
-    void Preparar() override {}
-    void Limpar() override { m_doc.clear(); }
-    bool Incluir(int, const QDate&, Currency, const QString& documento, const QDate&, QString& barras) override
+    QString Emitir(int receber, int fatura) override
     {
-        m_doc = documento;
-        barras = QStringLiteral("BARRAS-") + documento;
-        m_g.documentos << documento;
+        m_g.emitidos << QStringLiteral("%1 %2").arg(receber).arg(fatura);
+        if (m_g.falharFaturas.contains(fatura)) return {};
+        return QStringLiteral("/boletos/%1.pdf").arg(fatura);
+    }
+    bool Imprimir(int) override
+    {
+        ++m_g.impressos;
         return true;
     }
-    bool RegistroOnlineAtivo() override { return false; }
-    bool Registrar() override { return true; }
-    void Gerar(QString& caminho, QString& erro) override
-    {
-        if (m_g.falharDocumentos.contains(m_doc)) {
-            erro = QStringLiteral("Falha ao Gerar Boleto.");
-            return;
-        }
-        caminho = QStringLiteral("/boletos/") + m_doc + QStringLiteral(".pdf");
-    }
-    void Gravar(const QString& origem, const QString& caminho, int, int fatura, const QString& barras) override
-    {
-        m_g.gravados << QStringLiteral("%1 %2 %3 %4").arg(origem, caminho).arg(fatura).arg(barras);
-    }
-    void Imprimir() override { ++m_g.impressos; }
 
 private:
     BoletosGravados& m_g;
-    QString m_doc;
 };
 
 struct FabricaDeTeste : TFabricaBoletosNFe
@@ -298,40 +285,59 @@ struct FabricaDeTeste : TFabricaBoletosNFe
     BoletosGravados& m_g;
 };
 
+// Each instalment's boleto is its receivable's, made once; without receivables there is none.
 TEST_F(ParcelasNFe, CadaBoletoUmaVez)
 {
     BoletosGravados g;
     TServico<TFabricaBoletosNFe>::Troca troca(std::make_unique<FabricaDeTeste>(g));
     ASSERT_TRUE(nfe->GerarParcelas("3", false));
-    const QVector<TParcelaNFe> p = nfe->Parcelas();
-    const QString doc2 = QString::number(p[1].codigo).rightJustified(9, '0');
-    g.falharDocumentos << doc2;
-    EXPECT_EQ(nfe->GerarBoletos(), 2);
-    EXPECT_EQ(ultimaMensagem(), QStringLiteral("Falha ao Gerar Boleto."));
-    // The failed one is retried by the next run; the others are not made again.
-    g.falharDocumentos.clear();
-    g.documentos.clear();
-    EXPECT_EQ(nfe->GerarBoletos(), 1);
-    EXPECT_EQ(g.documentos, QStringList({doc2}));
     EXPECT_EQ(nfe->GerarBoletos(), 0);
-    EXPECT_EQ(g.gravados.size(), 3);
-    EXPECT_EQ(g.gravados.last(), QStringLiteral("NFeFatura /boletos/%1.pdf %2 BARRAS-%1").arg(doc2).arg(p[1].codigo));
+    EXPECT_TRUE(g.emitidos.isEmpty());
+    EXPECT_TRUE(ultimaMensagem().startsWith("Gere as contas a receber da NF-e")) << ultimaMensagem().toStdString();
+
+    ASSERT_TRUE(nfe->GerarParcelas("3", true));
+    const QVector<TParcelaNFe> p = nfe->Parcelas();
+    QList<int> receber;
+    QSqlQuery q = dados->Executa("SELECT CODIGO FROM CRECEBER WHERE FK_NFE = ? ORDER BY DOC", {nfe->Codigo()});
+    while (q.next()) receber << q.value(0).toInt();
+    ASSERT_EQ(receber.size(), 3);
+    g.falharFaturas << p[1].codigo;
+    EXPECT_EQ(nfe->GerarBoletos(), 2);
+    // The failed one is retried by the next run; the others are not made again.
+    g.falharFaturas.clear();
+    g.emitidos.clear();
+    EXPECT_EQ(nfe->GerarBoletos(), 1);
+    EXPECT_EQ(g.emitidos, QStringList({QStringLiteral("%1 %2").arg(receber[1]).arg(p[1].codigo)}));
+    EXPECT_EQ(nfe->GerarBoletos(), 0);
     for (const TParcelaNFe& x : nfe->Parcelas()) EXPECT_TRUE(x.TemBoleto()) << x.numero.toStdString();
+    EXPECT_EQ(nfe->Parcelas()[2].pdfBoleto, QStringLiteral("/boletos/%1.pdf").arg(p[2].codigo));
 
     EXPECT_FALSE(nfe->GerarBoleto(p[0].codigo));
     EXPECT_TRUE(nfe->ImprimirBoleto(p[0].codigo));
     EXPECT_EQ(g.impressos, 1);
 }
 
-// The data module's routines with the stand-in component: a real PDF per instalment.
-TEST_F(ParcelasNFe, BoletoPelasRotinasDoModulo)
+// The boleto module itself (Sicoob, CNAB files): a real PDF per instalment, the receivables made
+// boletos with their numbers, one register row each naming the instalment.
+TEST_F(ParcelasNFe, BoletoPeloModulo)
 {
-    ASSERT_TRUE(nfe->GerarParcelas("2", false));
+    QDir().mkpath(pasta.filePath("rem"));
+    QDir().mkpath(pasta.filePath("ret"));
+    exec("INSERT INTO CBR_CONFIG (ID_EMPRESA, TIPOCOBRANCA, CODBANCO, CNAB, AGENCIA, CONTA, CONTADIG, CODCEDENTE, "
+         "CARTEIRA, MODALIDADE, DIRENVIA, DIRRECEBE, FORMA_REGISTRO) VALUES (1, 'cobBancoSicoob', 756, 'CNAB 240', "
+         "4327, '123456', '7', '1234567', '1', '01', ?, ?, 'C')",
+         {pasta.filePath("rem"), pasta.filePath("ret")});
+    dados->Commit();
+    ASSERT_TRUE(nfe->GerarParcelas("2", true));
     EXPECT_EQ(nfe->GerarBoletos(), 2) << ultimaMensagem().toStdString();
     for (const TParcelaNFe& p : nfe->Parcelas()) {
         EXPECT_TRUE(QFile::exists(p.pdfBoleto)) << p.pdfBoleto.toStdString();
     }
-    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM BOLETO_GERENCIADOR WHERE FK_NFE_FATURA IN "
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM CRECEBER WHERE FK_NFE = ? AND TIPO = 'B' AND NBOLETO > 0",
+                           {nfe->Codigo()})
+                  .toInt(),
+              2);
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM BOLETO_GERENCIADOR WHERE FK_CRECEBER IS NOT NULL AND FK_NFE_FATURA IN "
                            "(SELECT CODIGO FROM NFE_FATURA WHERE FKNFE = ?)",
                            {nfe->Codigo()})
                   .toInt(),

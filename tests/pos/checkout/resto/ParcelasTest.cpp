@@ -217,16 +217,12 @@ TEST_F(Parcelas, CarneEBoletoDepoisDaConclusao)
     {
         QStringList* log;
         explicit Cobranca(QStringList* l) : log(l) {}
-        void ConfigurarBoleta() override { *log << "configurar"; }
-        void LimparTitulos() override { *log << "limpar"; }
-        void MontarTituloCREceber(const TTituloReceber& t) override
+        void EmitirBoletos(const QList<int>& receber) override
         {
-            *log << QString("titulo %1 %2 %3").arg(t.documento).arg(t.nboleto > 0 ? "B" : "-").arg(t.razao);
+            QStringList c;
+            for (int r : receber) c << QString::number(r);
+            *log << "emitir " + c.join(',');
         }
-        bool RegistroOnlineAtivo() override { return false; }
-        bool RegistrarBoletosOnline(const QList<int>&, QString&) override { return false; }
-        void Imprimir() override { *log << "imprimir"; }
-        void EnviarEmal(const QString& email, const QString& nome) override { *log << "email " + email + " " + nome; }
     };
     struct Fabrica : TFabricaCobrancaBoleto
     {
@@ -241,8 +237,8 @@ TEST_F(Parcelas, CarneEBoletoDepoisDaConclusao)
     TFechamentoVenda f(*dados, 63, servicos());
     f.Abrir();
     f.InformarValor(linha(63, 4), C("100.00"));
-    // Gerar, the boleto's notice; then its e-mail question (Sim) and address.
-    dialogos->respostas = {1, 0, 1, QStringLiteral("maria@loja.test")};
+    // Gerar, the boleto's notice.
+    dialogos->respostas = {1, 0};
     noDialogo = [&](TfrmCRParcela& d) {
         tecla(&d, Qt::Key_F5);
         tecla(&d, Qt::Key_F6);
@@ -251,10 +247,12 @@ TEST_F(Parcelas, CarneEBoletoDepoisDaConclusao)
         tecla(&d, Qt::Key_F7);
     };
     ASSERT_TRUE(f.btnConcluirClick().ok);
-    EXPECT_EQ(boletos,
-              (QStringList{"configurar", "limpar", "titulo 63/1 B MARIA DA SILVA", "titulo 63/2 B MARIA DA SILVA",
-                           "titulo 63/3 B MARIA DA SILVA", "imprimir", "email maria@loja.test MARIA DA SILVA"}));
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 63 AND TIPO = 'B' AND NBOLETO > 0"), 3);
+    // The line's three receivables, in their order, to the boleto module.
+    QStringList codigos;
+    QSqlQuery q = dados->Executa("SELECT CODIGO FROM CRECEBER WHERE FK_VENDA = 63 ORDER BY CODIGO");
+    while (q.next()) codigos << q.value(0).toString();
+    ASSERT_EQ(codigos.size(), 3);
+    EXPECT_EQ(boletos, (QStringList{"emitir " + codigos.join(',')}));
 
     ASSERT_EQ(destino->trabalhos.size(), 1u);
     const auto& job = destino->trabalhos[0];

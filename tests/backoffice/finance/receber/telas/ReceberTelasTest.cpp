@@ -479,7 +479,7 @@ TEST_F(ReceberTelas, ProdutosDaVendaDaContaAtual)
     EXPECT_EQ(celula(0, 2), QStringLiteral("2,000"));
     EXPECT_EQ(celula(0, 4), QStringLiteral("51,80"));
     EXPECT_EQ(celula(1, 2), QStringLiteral("1,500"));
-    EXPECT_TRUE(f.btnImprimirProdutos->isHidden());
+    EXPECT_FALSE(f.btnImprimirProdutos->isHidden()); // the sale's print of the items page
     // Ctrl+Delete on the items removes nothing.
     QKeyEvent k(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
     QApplication::sendEvent(f.gridProdutos, &k);

@@ -35,6 +35,7 @@
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
 #include "backoffice/fiscalfiles/sped/contribuicoes/telas/FrmSpedSP.h"
 #include "backoffice/fiscalfiles/sped/icms/telas/FrmSpedSf.h"
+#include "backoffice/fiscalfiles/sintegra/telas/FrmSintegra.h"
 #include "backoffice/fiscalfiles/sped/telas/FrmContador.h"
 #include "backoffice/fiscalfiles/taxtables/telas/RegistroTabelasFiscais.h"
 #include "backoffice/finance/pagar/telas/FrmPagar.h"
@@ -225,6 +226,8 @@ void ComporZorovezida()
     TFrmSpedSf::Registrar();
     // The month's EFD Contribuições file "Sped Contribuições" of "MnSpedContribuicoes" (modal).
     TFrmSpedSP::Registrar();
+    // The month's Sintegra file "Sintegra" of "MnSintegra" (modal).
+    TfrmSintegra::Registrar();
     // The fiscal tax tables: "CFOP" and "Tabela ICMS" (modal), the NCM tax rules (a tab, "MnTribNCM").
     RegistrarTabelasFiscais();
     // The collection settings "Configurações da Cobrança" of "MnBoletoConfig" (modal, supervisor-only by default).

@@ -6,6 +6,7 @@
 #include "common/dados/Dados.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlQuery>
@@ -13,9 +14,33 @@
 
 namespace
 {
-QString Texto(const QSqlQuery& q, const char* coluna) { return q.value(QLatin1String(coluna)).toString(); }
-Currency Valor(const QSqlQuery& q, const char* coluna) { return Currency::fromVariant(q.value(QLatin1String(coluna))); }
-QDate Data(const QSqlQuery& q, const char* coluna) { return q.value(QLatin1String(coluna)).toDate(); }
+// The rows of a selection read by column name. The names are looked up once: asking the driver
+// for a row's description at every value costs more than the whole selection.
+class TLeitor
+{
+public:
+    explicit TLeitor(QSqlQuery q) : m_q(std::move(q))
+    {
+        const QSqlRecord r = m_q.record();
+        for (int i = 0; i < r.count(); ++i) m_indices.insert(r.fieldName(i).toUpper(), i);
+    }
+    bool next() { return m_q.next(); }
+    QVariant value(const char* coluna) const
+    {
+        const auto it = m_indices.constFind(QLatin1String(coluna));
+        if (it == m_indices.constEnd())
+            throw ESintegra(QStringLiteral("Coluna %1 ausente na seleção").arg(QLatin1String(coluna)));
+        return m_q.value(*it);
+    }
+
+private:
+    QSqlQuery m_q;
+    QHash<QString, int> m_indices;
+};
+
+QString Texto(const TLeitor& q, const char* coluna) { return q.value(coluna).toString(); }
+Currency Valor(const TLeitor& q, const char* coluna) { return Currency::fromVariant(q.value(coluna)); }
+QDate Data(const TLeitor& q, const char* coluna) { return q.value(coluna).toDate(); }
 
 // Characters 2 to 4 of the CFOP are "102" (1102, 2102, 5102, 6102).
 bool Cfop102(const QString& cfop) { return cfop.trimmed().mid(1, 3) == QLatin1String("102"); }
@@ -206,7 +231,7 @@ void TGeracaoSintegra::Gera50(const TOpcoesSintegra& o)
                   QStringLiteral("C.NR_NOTA"), QStringLiteral("I.CFOP"), QStringLiteral("I.ALIQ_ICMS"),
                   QStringLiteral("C.STATUS")) +
         QStringLiteral(" UNION ALL ") + nfe("E") + QStringLiteral(" UNION ALL ") + nfe("S");
-    QSqlQuery q = m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa});
+    TLeitor q(m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa}));
     QStringList linhas;
     while (q.next()) {
         TRegistro50 r;
@@ -264,7 +289,7 @@ void TGeracaoSintegra::Gera53(const TOpcoesSintegra& o)
                        " AND I.BASE_ST > 0 AND COALESCE(C.SERIE, '') <> '920' AND C.EMPRESA = ?"
                        " GROUP BY P.CNPJ, P.UF, P.IE, C.DTENTRADA, C.MODELO, C.SERIE, C.NR_NOTA, I.CFOP, C.STATUS") +
         QStringLiteral(" UNION ALL ") + nfe("E") + QStringLiteral(" UNION ALL ") + nfe("S");
-    QSqlQuery q = m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa});
+    TLeitor q(m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa}));
     QStringList linhas;
     while (q.next()) {
         TRegistro53 r;
@@ -305,7 +330,7 @@ void TGeracaoSintegra::Gera54(const TOpcoesSintegra& o)
                        " LPAD(TRIM(C.NR_NOTA), 15, '0') AS ORDEM") +
         QLatin1String(kCompras50) + QStringLiteral(" UNION ALL ") + nfe("E") + QStringLiteral(" UNION ALL ") + nfe("S") +
         QStringLiteral(" ORDER BY 1, 19, 9");
-    QSqlQuery q = m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa});
+    TLeitor q(m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa}));
     QStringList linhas;
     while (q.next()) {
         TRegistro54 r;
@@ -353,7 +378,7 @@ void TGeracaoSintegra::Gera61(const TOpcoesSintegra& o)
         " FROM NFE_MASTER N JOIN NFE_DETALHE D ON D.FKNFE = N.CODIGO"
         " WHERE N.DATA_EMISSAO BETWEEN ? AND ? AND N.SITUACAO = '2' AND N.SERIE = '920' AND N.FKEMPRESA = ?"
         " GROUP BY N.DATA_EMISSAO, N.MODELO, N.SERIE, D.ALIQ_ICMS");
-    QSqlQuery q = m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa});
+    TLeitor q(m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa}));
     QStringList linhas;
     while (q.next()) {
         TRegistro61 r;
@@ -387,7 +412,7 @@ void TGeracaoSintegra::Gera61R(const TOpcoesSintegra& o)
         " FROM NFE_MASTER N JOIN NFE_DETALHE D ON D.FKNFE = N.CODIGO"
         " WHERE N.DATA_EMISSAO BETWEEN ? AND ? AND N.SITUACAO = '2' AND N.SERIE = '920' AND N.FKEMPRESA = ?"
         " GROUP BY N.DATA_EMISSAO, D.ID_PRODUTO, D.ALIQ_ICMS");
-    QSqlQuery q = m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa});
+    TLeitor q(m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa}));
     QStringList linhas;
     while (q.next()) {
         TRegistro61R r;
@@ -431,12 +456,12 @@ void TGeracaoSintegra::Gera74(const TOpcoesSintegra& o)
         " HAVING SUM(X.QE) - SUM(X.QS) > 0"
         " ORDER BY PR.DESCRICAO");
     const QDate d = o.DtInventario;
-    QSqlQuery q = m_dados.Executa(sql, {d, m_empresa, d, m_empresa, d, m_empresa, d, m_empresa});
+    TLeitor q(m_dados.Executa(sql, {d, m_empresa, d, m_empresa, d, m_empresa, d, m_empresa}));
     const QString uf = m_dados.Empresa(QStringLiteral("UF")).toString();
     QStringList linhas;
     while (q.next()) {
         TRegistro74 r;
-        r.CodProduto = q.value(QStringLiteral("FK_PRODUTO")).toLongLong();
+        r.CodProduto = q.value("FK_PRODUTO").toLongLong();
         r.CodPosse = QStringLiteral("1");
         r.CNPJPossuidor = QStringLiteral("0");
         r.UFPossuidor = uf;
@@ -474,9 +499,9 @@ void TGeracaoSintegra::Gera75(const TOpcoesSintegra& o)
         " WHERE N.DATA_EMISSAO BETWEEN ? AND ? AND N.SITUACAO = '2' AND N.SERIE = '920' AND N.FKEMPRESA = ?"
         ") X JOIN PRODUTO PR ON PR.CODIGO = X.PRODUTO"
         " ORDER BY PR.CODIGO");
-    QSqlQuery q = m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, data, m_empresa, data,
+    TLeitor q(m_dados.Executa(sql, {o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim, m_empresa, data, m_empresa, data,
                                         m_empresa, m_empresa, data, data, o.DtIni, o.DtFim, m_empresa, o.DtIni, o.DtFim,
-                                        m_empresa});
+                                        m_empresa}));
     QStringList linhas;
     while (q.next()) {
         TRegistro75 r;

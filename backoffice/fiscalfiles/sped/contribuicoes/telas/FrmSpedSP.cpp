@@ -51,6 +51,8 @@ TFrmSpedSP::TFrmSpedSP(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
         m_spedProprio = std::make_unique<TDadosSped>(m_dados);
         m_sped = m_spedProprio.get();
     }
+    // This file's own diagnostic log while the window is open.
+    m_diagnosticoAnterior = m_sped->ArquivoDiagnostico;
     m_sped->ArquivoDiagnostico = m_dados.PastaExe() + QStringLiteral("Sped/sped_contrib_diag.log");
     m_geracao = std::make_unique<TGeracaoSpedContribuicoes>(m_dados, *m_sped, this);
 
@@ -157,7 +159,10 @@ TFrmSpedSP::TFrmSpedSP(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
     connect(cbContador, &QComboBox::currentIndexChanged, this, [this] { cbContadorExit(); });
 }
 
-TFrmSpedSP::~TFrmSpedSP() = default;
+TFrmSpedSP::~TFrmSpedSP()
+{
+    m_sped->ArquivoDiagnostico = m_diagnosticoAnterior;
+}
 
 void TFrmSpedSP::Proteger(const QString& oque, const std::function<void()>& acao)
 {

@@ -81,6 +81,7 @@ private:
     TDados& m_dados;
     std::unique_ptr<TDadosSped> m_spedProprio;
     TDadosSped* m_sped = nullptr;
+    QString m_diagnosticoAnterior; // the shared staging module's log, given back on close
     std::unique_ptr<TGeracaoSpedContribuicoes> m_geracao;
     TTeclasTela* m_teclas = nullptr;
 };

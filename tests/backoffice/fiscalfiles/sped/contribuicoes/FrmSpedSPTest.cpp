@@ -74,6 +74,21 @@ protected:
 
 } // namespace
 
+TEST_F(FrmSpedSPTeste, DiarioProprioDevolvidoAoFechar)
+{
+    TDadosSped compartilhado(*dados);
+    compartilhado.ArquivoDiagnostico = QStringLiteral("Sped/sped_diag.log");
+    TDadosSped* anteriorSped = DadosSped;
+    DadosSped = &compartilhado;
+    {
+        TFrmSpedSP f(*dados);
+        EXPECT_TRUE(compartilhado.ArquivoDiagnostico.endsWith(QStringLiteral("Sped/sped_contrib_diag.log")));
+    }
+    // The EFD ICMS/IPI window opened afterwards logs into its own file again.
+    EXPECT_EQ(compartilhado.ArquivoDiagnostico, QStringLiteral("Sped/sped_diag.log"));
+    DadosSped = anteriorSped;
+}
+
 TEST_F(FrmSpedSPTeste, PeriodoArquivoERecibo)
 {
     TFrmSpedSP f(*dados);

@@ -299,6 +299,8 @@ void ComporZorovezida()
     TRegistroModulos::Registrar(QStringLiteral("TdmCTe"), &CriarDmCTeComPopup);
     // The boleto data module, one per run: settings, titles, online registration, print and e-mail of boletos.
     TRegistroModulos::Registrar(QStringLiteral("TdtmCBR"), &CriarDtmCBR);
+    // The MDF-e data module, one per run (global dmMDFe), with the same popup.
+    TRegistroModulos::Registrar(QStringLiteral("TDmMDFe"), &CriarDmMDFeComPopup);
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).
     RegistrarFilaNFCeRetaguarda();
 }

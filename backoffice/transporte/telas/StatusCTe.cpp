@@ -20,8 +20,22 @@ void TStatusCTePopup::Esconder()
     if (frmStatus) frmStatus->hide();
 }
 
+namespace {
+
+TStatusCTePopup& popup()
+{
+    static TStatusCTePopup p;
+    return p;
+}
+
+} // namespace
+
 QObject* CriarDmCTeComPopup(QObject* dono)
 {
-    static TStatusCTePopup popup;
-    return CriarDmCTe(dono, &popup);
+    return CriarDmCTe(dono, &popup());
+}
+
+QObject* CriarDmMDFeComPopup(QObject* dono)
+{
+    return CriarDmMDFe(dono, &popup());
 }

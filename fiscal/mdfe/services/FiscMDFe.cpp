@@ -69,11 +69,11 @@ QString chaveValida(const QString& AChave)
 
 } // namespace
 
-// ---- TManifesto
+// ---- TManifestoMDFe
 
-TManifesto::TManifesto(TFiscMDFe& AOwner) : FOwner(AOwner) {}
+TManifestoMDFe::TManifestoMDFe(TFiscMDFe& AOwner) : FOwner(AOwner) {}
 
-void TManifesto::Assinar()
+void TManifestoMDFe::Assinar()
 {
     TConfiguracoes& c = FOwner.Configuracoes();
     FMDFe.ide.tpAmb = c.WebServices().Ambiente();
@@ -92,18 +92,18 @@ void TManifesto::Assinar()
         ssl.Assinar(std::move(w.Document()), QStringLiteral("MDFe"), QStringLiteral("infMDFe")));
 }
 
-void TManifesto::Validar()
+void TManifestoMDFe::Validar()
 {
     if (FXMLAssinado.isEmpty()) Assinar();
     TMDFeValidador::ValidarDocumento(FOwner.SSL(), FOwner.PastaSchemas(), FXMLAssinado);
 }
 
-bool TManifesto::VerificarAssinatura(QString& AErro)
+bool TManifestoMDFe::VerificarAssinatura(QString& AErro)
 {
     return FOwner.SSL().VerificarAssinatura(FXMLAssinado, AErro, QStringLiteral("infMDFe"));
 }
 
-void TManifesto::LerXML(const QString& AXml)
+void TManifestoMDFe::LerXML(const QString& AXml)
 {
     FMDFe = TMDFeXmlReader::Ler(AXml);
     const QString t = FiscDFeUtil::SemDeclaracao(AXml);
@@ -130,10 +130,10 @@ void TFiscMDFe::SetStatus(TStatusFiscMDFe s)
     if (OnStatusChange) OnStatusChange();
 }
 
-TManifesto& TFiscMDFe::Adicionar()
+TManifestoMDFe& TFiscMDFe::Adicionar()
 {
-    FManifestos.push_back(std::make_unique<TManifesto>(*this));
-    TManifesto& m = *FManifestos.back();
+    FManifestos.push_back(std::make_unique<TManifestoMDFe>(*this));
+    TManifestoMDFe& m = *FManifestos.back();
     m.MDFe().ide.tpAmb = Configuracoes().WebServices().Ambiente();
     return m;
 }
@@ -203,7 +203,7 @@ TRetornoMDFe TFiscMDFe::Enviar()
     if (FManifestos.empty()) throw EFiscMDFeException(QStringLiteral("Nenhum MDF-e adicionado"));
     TRetornoMDFe ultimo;
     for (auto& item : FManifestos) {
-        TManifesto& m = *item;
+        TManifestoMDFe& m = *item;
         if (m.FXMLAssinado.isEmpty()) m.Assinar();
         m.Validar();
         TMDFeWebService::TDefinicao d;

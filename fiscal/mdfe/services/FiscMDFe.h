@@ -66,10 +66,10 @@ struct TMDFeNaoEncerrado
 
 class TFiscMDFe;
 
-class TManifesto
+class TManifestoMDFe
 {
 public:
-    explicit TManifesto(TFiscMDFe& AOwner);
+    explicit TManifestoMDFe(TFiscMDFe& AOwner);
     TMDFe& MDFe() { return FMDFe; }
     const TMDFe& MDFe() const { return FMDFe; }
 
@@ -105,9 +105,9 @@ public:
     TStatusFiscMDFe Status() const { return FStatus; }
     void SetStatus(TStatusFiscMDFe s);
 
-    TManifesto& Adicionar();
+    TManifestoMDFe& Adicionar();
     int Count() const { return int(FManifestos.size()); }
-    TManifesto& Manifesto(int i) { return *FManifestos.at(size_t(i)); }
+    TManifestoMDFe& Manifesto(int i) { return *FManifestos.at(size_t(i)); }
     void Limpar() { FManifestos.clear(); }
 
     // Service status: 107 in operation, anything else raises.
@@ -141,7 +141,7 @@ public:
     void LerServico(const QString& AChave, QString& AURL);
 
 private:
-    std::vector<std::unique_ptr<TManifesto>> FManifestos;
+    std::vector<std::unique_ptr<TManifestoMDFe>> FManifestos;
     TArquivosMDFe FArquivos;
     TStatusFiscMDFe FStatus = TStatusFiscMDFe::stMDFeIdle;
     TRetornoMDFe FUltimo;

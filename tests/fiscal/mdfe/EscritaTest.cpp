@@ -1,6 +1,6 @@
 // Road MDF-e written from the model, signed by the engine and checked by the official schemas
 // (xmllint) and by xmlsec1; the event details; the reader over the processed form.
-#include "tests/fiscal/mdfe/FixturesMDFe.h"
+#include "tests/support/mdfe/FixturesMDFe.h"
 
 #include "fiscal/mdfe/reader/MDFeXmlReader.h"
 #include "fiscal/mdfe/writer/MDFeXmlWriter.h"
@@ -49,9 +49,9 @@ struct EscritaMDFe : ::testing::Test
     }
     void TearDown() override { DefinirTimeZoneGlobal(fusoAntes); }
 
-    TManifesto& assinado(const std::function<void(TMDFe&)>& ajuste, int numero = 1)
+    TManifestoMDFe& assinado(const std::function<void(TMDFe&)>& ajuste, int numero = 1)
     {
-        TManifesto& m = motor.Adicionar();
+        TManifestoMDFe& m = motor.Adicionar();
         rodoviario(m.MDFe(), numero);
         if (ajuste) ajuste(m.MDFe());
         m.Assinar();
@@ -77,7 +77,7 @@ class ManifestosMDFe : public EscritaMDFe, public ::testing::WithParamInterface<
 TEST_P(ManifestosMDFe, AssinadoPassaNosSchemasOficiaisENoXmlsec)
 {
     const CasoManifesto& caso = GetParam();
-    TManifesto& m = assinado(caso.ajuste, 42);
+    TManifestoMDFe& m = assinado(caso.ajuste, 42);
     const QString xml = m.XMLAssinado();
     ASSERT_FALSE(xml.isEmpty());
     EXPECT_EQ(testsupport::xmllintTexto(kSchemas + QStringLiteral("mdfe_v3.00.xsd"), xml), QString());
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EscritaMDFe, ChaveIdEQRCodeDoManifesto)
 {
-    TManifesto& m = assinado(nullptr, 42);
+    TManifestoMDFe& m = assinado(nullptr, 42);
     const QString chave = m.MDFe().Chave();
     ASSERT_EQ(chave.size(), 44);
     EXPECT_EQ(m.MDFe().Id, QStringLiteral("MDFe") + chave);
@@ -178,11 +178,11 @@ TEST_F(EscritaMDFe, HashDoResponsavelTecnicoSoComIdentificadorECodigo)
 {
     motor.Configuracoes().RespTec().SetIdCSRT(1);
     motor.Configuracoes().RespTec().SetCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"));
-    TManifesto& m = assinado(nullptr, 7);
+    TManifestoMDFe& m = assinado(nullptr, 7);
     EXPECT_TRUE(m.XMLAssinado().contains(QStringLiteral("<idCSRT>001</idCSRT><hashCSRT>")));
     EXPECT_NO_THROW(m.Validar());
     motor.Configuracoes().RespTec().SetCSRT(QString());
-    TManifesto& s = assinado(nullptr, 8);
+    TManifestoMDFe& s = assinado(nullptr, 8);
     EXPECT_TRUE(s.XMLAssinado().contains(QStringLiteral("<infRespTec><CNPJ>11222333000181</CNPJ>")));
     EXPECT_FALSE(s.XMLAssinado().contains(QStringLiteral("hashCSRT")));
 }
@@ -191,7 +191,7 @@ TEST_F(EscritaMDFe, HashDoResponsavelTecnicoSoComIdentificadorECodigo)
 // with the schema's text.
 TEST_F(EscritaMDFe, ModalForaDoSchemaRecusadoComOTextoDoSchema)
 {
-    TManifesto& m = assinado([](TMDFe& x) { x.rodo.condutor.clear(); }, 3);
+    TManifestoMDFe& m = assinado([](TMDFe& x) { x.rodo.condutor.clear(); }, 3);
     EXPECT_EQ(testsupport::xmllintTexto(kSchemas + QStringLiteral("mdfe_v3.00.xsd"), m.XMLAssinado()), QString());
     const QString msg = testsupport::mensagemDe([&] { m.Validar(); });
     EXPECT_TRUE(msg.contains(QStringLiteral("mdfeModalRodoviario_v3.00.xsd"))) << msg.toStdString();
@@ -202,7 +202,7 @@ TEST_F(EscritaMDFe, ModalForaDoSchemaRecusadoComOTextoDoSchema)
 // from it, protocol included.
 TEST_F(EscritaMDFe, ProcessadoPassaNoSchemaELeitorDevolveOManifesto)
 {
-    TManifesto& m = assinado(nullptr, 9);
+    TManifestoMDFe& m = assinado(nullptr, 9);
     const QString chave = m.MDFe().Chave();
     const QString prot = QStringLiteral("<protMDFe versao=\"3.00\"><infProt Id=\"ID935260000000001\"><tpAmb>2</tpAmb>"
                                         "<verAplic>RS20261228</verAplic><chMDFe>") +
@@ -241,7 +241,7 @@ TEST_F(EscritaMDFe, ProcessadoPassaNoSchemaELeitorDevolveOManifesto)
     EXPECT_EQ(lido.protMDFe.nProt, QStringLiteral("935260000000001"));
     EXPECT_EQ(lido.protMDFe.cStat, 100);
 
-    TManifesto& outro = motor.Adicionar();
+    TManifestoMDFe& outro = motor.Adicionar();
     outro.LerXML(proc);
     QString erro;
     EXPECT_TRUE(outro.VerificarAssinatura(erro)) << erro.toStdString();
@@ -279,7 +279,7 @@ class EventosMDFe : public EscritaMDFe, public ::testing::WithParamInterface<Cas
 TEST_P(EventosMDFe, DetalheEPedidoPassamNosSchemasENoXmlsec)
 {
     const CasoEvento& caso = GetParam();
-    TManifesto& m = assinado(nullptr, 11);
+    TManifestoMDFe& m = assinado(nullptr, 11);
     const QString det = caso.detalhe();
     EXPECT_EQ(testsupport::xmllintTexto(kSchemas + QLatin1String(caso.schemaDetalhe), det), QString()) << det.toStdString();
     QString evento;
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A detail outside its schema stops before anything is signed, naming the schema.
 TEST_F(EscritaMDFe, DetalheInvalidoRecusadoAntesDeAssinar)
 {
-    TManifesto& m = assinado(nullptr, 12);
+    TManifestoMDFe& m = assinado(nullptr, 12);
     const QString semProtocolo = TMDFeEventos::InclusaoDFe(QString(), 3550308, QStringLiteral("SAO PAULO"),
                                                            {{3304557, QStringLiteral("RIO DE JANEIRO"), kChaveNFe}});
     const QString msg = testsupport::mensagemDe([&] {

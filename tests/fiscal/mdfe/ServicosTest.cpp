@@ -1,7 +1,7 @@
 // The MDF-e services against the local tax authority in strict mode over mutual TLS: every request
 // is checked against the official schemas (manifest and modal, event and detail, each message) and
 // its signature by xmlsec1.
-#include "tests/fiscal/mdfe/FixturesMDFe.h"
+#include "tests/support/mdfe/FixturesMDFe.h"
 
 #include "fiscal/mdfe/writer/MDFeXmlWriter.h"
 #include "simulacao/SefazLocal.h"
@@ -47,10 +47,10 @@ struct ServicosMDFe : ::testing::Test
     }
 
     // A manifest authorised by the authority.
-    TManifesto& autorizado(int numero)
+    TManifestoMDFe& autorizado(int numero)
     {
         motor.Limpar();
-        TManifesto& m = motor.Adicionar();
+        TManifestoMDFe& m = motor.Adicionar();
         rodoviario(m.MDFe(), numero);
         const TRetornoMDFe r = motor.Enviar();
         EXPECT_EQ(r.cStat, 100);
@@ -105,7 +105,7 @@ TEST_F(ServicosMDFe, StatusDoServicoComCabecalho)
 // key sent again is a duplicate.
 TEST_F(ServicosMDFe, AutorizadoGravaProcessadoESegundoEnvioEDuplicidade)
 {
-    TManifesto& m = autorizado(21);
+    TManifestoMDFe& m = autorizado(21);
     ASSERT_EQ(m.MDFe().protMDFe.nProt.size(), 15);
     EXPECT_TRUE(sefaz.autorizada(m.MDFe().Chave()));
     const auto reqs = sefaz.requisicoes();
@@ -140,11 +140,11 @@ TEST_F(ServicosMDFe, SituacaoENaoEncerradosSeguemOsEventos)
     EXPECT_TRUE(motor.ConsultarNaoEncerrados(cnpj).empty());
     EXPECT_EQ(motor.UltimoRetorno().cStat, 112);
 
-    TManifesto& a = autorizado(31);
+    TManifestoMDFe& a = autorizado(31);
     const QString chA = a.MDFe().Chave(), protA = a.MDFe().protMDFe.nProt;
-    TManifesto& b = autorizado(32);
+    TManifestoMDFe& b = autorizado(32);
     const QString chB = b.MDFe().Chave(), protB = b.MDFe().protMDFe.nProt;
-    TManifesto& c = autorizado(33);
+    TManifestoMDFe& c = autorizado(33);
     const QString chC = c.MDFe().Chave();
 
     EXPECT_EQ(motor.Consultar(chA).cStat, 100);
@@ -203,7 +203,7 @@ class EventosServico : public ServicosMDFe, public ::testing::WithParamInterface
 TEST_P(EventosServico, RegistradoOuDevolvidoComOStatus)
 {
     const CasoEvento& caso = GetParam();
-    TManifesto& m = autorizado(41);
+    TManifestoMDFe& m = autorizado(41);
     const QString cnpj = m.MDFe().Emit.CNPJCPF;
     const QString det = caso.detalhe(m.MDFe().protMDFe.nProt);
     TRetornoMDFe r = motor.EnviarEvento(m.MDFe().Id, cnpj, QLatin1String(caso.tpEvento), 1, det);

@@ -5,7 +5,7 @@
 
 #include "fiscal/mdfe/writer/MDFeXmlWriter.h"
 #include "simulacao/SefazLocal.h"
-#include "tests/fiscal/mdfe/FixturesMDFe.h"
+#include "tests/support/mdfe/FixturesMDFe.h"
 #include "tests/support/dmnfe/BaseSefaz.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
         mdfe->SetStatus(&status);
         // An authorised manifest and its row.
         mdfe->ConfiguraMDFe();
-        TManifesto& m = mdfe->FiscMDFe.Adicionar();
+        TManifestoMDFe& m = mdfe->FiscMDFe.Adicionar();
         mdfefixtures::rodoviario(m.MDFe(), 51);
         ASSERT_EQ(mdfe->FiscMDFe.Enviar().cStat, 100);
         chave = m.MDFe().Chave();

@@ -1,6 +1,7 @@
 #include "backoffice/transporte/dados/DmMDFe.h"
 
 #include "common/base/FiscException.h"
+#include "common/base/FiscTexto.h"
 #include "common/dados/Dados.h"
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/mdfe/writer/MDFeXmlWriter.h"
@@ -11,18 +12,6 @@
 #include <QSqlQuery>
 
 TdmMDFe* dmMDFe = nullptr;
-
-namespace {
-
-QString digitos(const QString& t)
-{
-    QString d;
-    for (QChar c : t)
-        if (c.isDigit()) d += c;
-    return d;
-}
-
-} // namespace
 
 TdmMDFe::TdmMDFe(QObject* dono, TDados& dados) : QObject(dono), FDados(dados)
 {
@@ -240,7 +229,7 @@ TInfPagMDFe TdmMDFe::PagamentoDoEvento(const TMDFePagtoEvento& p, bool antecipa)
     static const char* const tipos[] = {"01", "02", "03", "04", "99"};
     TInfPagMDFe g;
     g.xNome = p.xNome;
-    g.CNPJCPF = digitos(p.CPFCNPJ);
+    g.CNPJCPF = FiscTexto::SomenteDigitos(p.CPFCNPJ);
     g.idEstrangeiro = p.idEstrangeiro.trimmed();
     g.vContrato = p.vContrato;
     g.indPag = p.indPag;

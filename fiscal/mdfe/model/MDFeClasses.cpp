@@ -1,6 +1,7 @@
 #include "fiscal/mdfe/model/MDFeClasses.h"
 
 #include "common/base/FiscException.h"
+#include "common/base/FiscTexto.h"
 #include "fiscal/engine/ChaveAcesso.h"
 
 QString TMDFe::Chave() const
@@ -37,10 +38,7 @@ QString NomeArquivo(const TMDFe& m)
 
 QString SomenteChave(const QString& t)
 {
-    QString d;
-    for (QChar c : t)
-        if (c.isDigit()) d += c;
-    return d;
+    return FiscTexto::SomenteDigitos(t);
 }
 
 } // namespace MDFeUtil

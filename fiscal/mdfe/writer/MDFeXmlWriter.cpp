@@ -1,6 +1,7 @@
 #include "fiscal/mdfe/writer/MDFeXmlWriter.h"
 
 #include "common/base/FiscException.h"
+#include "common/base/FiscTexto.h"
 #include "common/base/FiscTimeZone.h"
 #include "common/xml/FiscXmlDocument.h"
 #include "fiscal/engine/DFeSSL.h"
@@ -23,14 +24,6 @@ QVariant dinheiro(const Currency& c)
 QString ambiente(TFiscTipoAmbiente a)
 {
     return a == TFiscTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QString digitos(const QString& t)
-{
-    QString d;
-    for (QChar c : t)
-        if (c.isDigit()) d += c;
-    return d;
 }
 
 } // namespace
@@ -69,7 +62,7 @@ void TMDFeXmlWriter::gerarDocumento(TFiscXmlNode* pai, const QString& cnpjcpf, c
         add(pai, T::tcStr, "idEstrangeiro", 2, 20, 1, idEstrangeiro.trimmed());
         return;
     }
-    const QString d = digitos(cnpjcpf);
+    const QString d = FiscTexto::SomenteDigitos(cnpjcpf);
     if (d.size() == 11)
         add(pai, T::tcStr, tagCPF, 11, 11, 1, d);
     else
@@ -104,7 +97,7 @@ bool TMDFeXmlWriter::GerarXml()
         if (!s.xSeg.trimmed().isEmpty()) {
             No infSeg = elemento("infSeg");
             add(infSeg.get(), T::tcStr, "xSeg", 1, 30, 1, s.xSeg);
-            add(infSeg.get(), T::tcStr, "CNPJ", 14, 14, 1, digitos(s.CNPJSeg));
+            add(infSeg.get(), T::tcStr, "CNPJ", 14, 14, 1, FiscTexto::SomenteDigitos(s.CNPJSeg));
             seg->AppendChild(std::move(infSeg));
         }
         add(seg.get(), T::tcStr, "nApol", 1, 20, 0, s.nApol);
@@ -119,13 +112,13 @@ bool TMDFeXmlWriter::GerarXml()
         add(prod.get(), T::tcStr, "xProd", 1, 120, 1, pp.xProd);
         add(prod.get(), T::tcStr, "cEAN", 0, 14, 0, pp.cEAN);
         add(prod.get(), T::tcStr, "NCM", 2, 8, 0, pp.NCM);
-        if (!digitos(pp.CEPCarrega).isEmpty() && !digitos(pp.CEPDescarrega).isEmpty()) {
+        if (!FiscTexto::SomenteDigitos(pp.CEPCarrega).isEmpty() && !FiscTexto::SomenteDigitos(pp.CEPDescarrega).isEmpty()) {
             No lot = elemento("infLotacao");
             No carrega = elemento("infLocalCarrega");
-            add(carrega.get(), T::tcStr, "CEP", 8, 8, 1, digitos(pp.CEPCarrega));
+            add(carrega.get(), T::tcStr, "CEP", 8, 8, 1, FiscTexto::SomenteDigitos(pp.CEPCarrega));
             lot->AppendChild(std::move(carrega));
             No descarrega = elemento("infLocalDescarrega");
-            add(descarrega.get(), T::tcStr, "CEP", 8, 8, 1, digitos(pp.CEPDescarrega));
+            add(descarrega.get(), T::tcStr, "CEP", 8, 8, 1, FiscTexto::SomenteDigitos(pp.CEPDescarrega));
             lot->AppendChild(std::move(descarrega));
             prod->AppendChild(std::move(lot));
         }
@@ -202,7 +195,7 @@ TMDFeXmlWriter::No TMDFeXmlWriter::gerarEmit()
     const TEmitMDFe& e = FMDFe.Emit;
     No no = elemento("emit");
     gerarDocumento(no.get(), e.CNPJCPF, QString(), "CNPJ", "CPF");
-    add(no.get(), T::tcStr, "IE", 2, 14, 0, digitos(e.IE));
+    add(no.get(), T::tcStr, "IE", 2, 14, 0, FiscTexto::SomenteDigitos(e.IE));
     add(no.get(), T::tcStr, "xNome", 2, 60, 1, e.xNome);
     add(no.get(), T::tcStr, "xFant", 1, 60, 0, e.xFant);
     const TEnderEmitMDFe& d = e.enderEmit;
@@ -214,9 +207,9 @@ TMDFeXmlWriter::No TMDFeXmlWriter::gerarEmit()
     add(p, T::tcStr, "xBairro", 2, 60, 1, d.xBairro);
     add(p, T::tcInt, "cMun", 7, 7, 1, d.cMun);
     add(p, T::tcStr, "xMun", 2, 60, 1, d.xMun);
-    add(p, T::tcStr, "CEP", 8, 8, 0, digitos(d.CEP));
+    add(p, T::tcStr, "CEP", 8, 8, 0, FiscTexto::SomenteDigitos(d.CEP));
     add(p, T::tcStr, "UF", 2, 2, 1, d.UF);
-    add(p, T::tcStr, "fone", 7, 12, 0, digitos(d.fone));
+    add(p, T::tcStr, "fone", 7, 12, 0, FiscTexto::SomenteDigitos(d.fone));
     add(p, T::tcStr, "email", 1, 60, 0, d.email);
     no->AppendChild(std::move(end));
     return no;
@@ -253,8 +246,8 @@ void TMDFeXmlWriter::gerarInfPag(TFiscXmlNode* pai, const TInfPagMDFe& g, bool m
     if (!b.codBanco.trimmed().isEmpty()) {
         add(banc.get(), T::tcStr, "codBanco", 3, 5, 1, b.codBanco.trimmed());
         add(banc.get(), T::tcStr, "codAgencia", 1, 10, 1, b.codAgencia.trimmed());
-    } else if (!digitos(b.CNPJIPEF).isEmpty()) {
-        add(banc.get(), T::tcStr, "CNPJIPEF", 14, 14, 1, digitos(b.CNPJIPEF));
+    } else if (!FiscTexto::SomenteDigitos(b.CNPJIPEF).isEmpty()) {
+        add(banc.get(), T::tcStr, "CNPJIPEF", 14, 14, 1, FiscTexto::SomenteDigitos(b.CNPJIPEF));
     } else {
         add(banc.get(), T::tcStr, "PIX", 2, 60, 1, b.PIX.trimmed());
     }
@@ -276,9 +269,9 @@ TMDFeXmlWriter::No TMDFeXmlWriter::gerarVeiculo(const char* tag, const TVeiculoM
         const TPropMDFe& o = v.prop;
         No prop = elemento("prop");
         gerarDocumento(prop.get(), o.CNPJCPF, QString(), "CNPJ", "CPF");
-        add(prop.get(), T::tcStr, "RNTRC", 8, 8, 1, digitos(o.RNTRC).rightJustified(8, QLatin1Char('0')));
+        add(prop.get(), T::tcStr, "RNTRC", 8, 8, 1, FiscTexto::SomenteDigitos(o.RNTRC).rightJustified(8, QLatin1Char('0')));
         add(prop.get(), T::tcStr, "xNome", 2, 60, 1, o.xNome);
-        const QString ie = digitos(o.IE);
+        const QString ie = FiscTexto::SomenteDigitos(o.IE);
         add(prop.get(), T::tcStr, "IE", 0, 14, 1, ie.isEmpty() ? QStringLiteral("ISENTO") : ie);
         add(prop.get(), T::tcStr, "UF", 2, 2, 1, o.UF);
         add(prop.get(), T::tcStr, "tpProp", 1, 1, 1, QString::number(o.tpProp));
@@ -288,7 +281,7 @@ TMDFeXmlWriter::No TMDFeXmlWriter::gerarVeiculo(const char* tag, const TVeiculoM
         for (const TCondutorMDFe& c : FMDFe.rodo.condutor) {
             No cond = elemento("condutor");
             add(cond.get(), T::tcStr, "xNome", 2, 60, 1, c.xNome);
-            add(cond.get(), T::tcStr, "CPF", 11, 11, 1, digitos(c.CPF));
+            add(cond.get(), T::tcStr, "CPF", 11, 11, 1, FiscTexto::SomenteDigitos(c.CPF));
             p->AppendChild(std::move(cond));
         }
     if (tracao) add(p, T::tcStr, "tpRod", 2, 2, 1, v.tpRod);
@@ -316,8 +309,8 @@ TMDFeXmlWriter::No TMDFeXmlWriter::gerarRodo()
             No vale = elemento("valePed");
             for (const TDispValePedMDFe& d : r.disp) {
                 No disp = elemento("disp");
-                add(disp.get(), T::tcStr, "CNPJForn", 14, 14, 1, digitos(d.CNPJForn));
-                if (!digitos(d.CNPJPg).isEmpty()) gerarDocumento(disp.get(), d.CNPJPg, QString(), "CNPJPg", "CPFPg");
+                add(disp.get(), T::tcStr, "CNPJForn", 14, 14, 1, FiscTexto::SomenteDigitos(d.CNPJForn));
+                if (!FiscTexto::SomenteDigitos(d.CNPJPg).isEmpty()) gerarDocumento(disp.get(), d.CNPJPg, QString(), "CNPJPg", "CPFPg");
                 add(disp.get(), T::tcStr, "nCompra", 1, 20, 0, d.nCompra);
                 add(disp.get(), T::tcDe2, "vValePed", 1, 15, 1, dinheiro(d.vValePed));
                 add(disp.get(), T::tcStr, "tpValePed", 2, 2, 0, d.tpValePed);
@@ -385,10 +378,10 @@ TMDFeXmlWriter::No TMDFeXmlWriter::gerarRespTec()
 {
     const TInfRespTecMDFe& r = FMDFe.infRespTec;
     No no = elemento("infRespTec");
-    add(no.get(), T::tcStr, "CNPJ", 14, 14, 1, digitos(r.CNPJ));
+    add(no.get(), T::tcStr, "CNPJ", 14, 14, 1, FiscTexto::SomenteDigitos(r.CNPJ));
     add(no.get(), T::tcStr, "xContato", 2, 60, 1, r.xContato);
     add(no.get(), T::tcStr, "email", 6, 60, 1, r.email);
-    add(no.get(), T::tcStr, "fone", 7, 12, 1, digitos(r.fone));
+    add(no.get(), T::tcStr, "fone", 7, 12, 1, FiscTexto::SomenteDigitos(r.fone));
     if (IdCSRT > 0 && !CSRT.isEmpty()) {
         add(no.get(), T::tcStr, "idCSRT", 3, 3, 1, QString::number(IdCSRT).rightJustified(3, QLatin1Char('0')));
         add(no.get(), T::tcStr, "hashCSRT", 28, 28, 1, FiscDFeUtil::CalcularHashCSRT(CSRT, FMDFe.Chave()));
@@ -481,7 +474,7 @@ QString InclusaoCondutor(const QString& AxNome, const QString& ACPF)
     d.add(T::tcStr, "descEvento", 1, 60, Descricao(QString::fromLatin1(kInclusaoCondutor)));
     auto c = d.elemento("condutor");
     d.add(T::tcStr, "xNome", 2, 60, AxNome.trimmed(), c.get());
-    d.add(T::tcStr, "CPF", 11, 11, digitos(ACPF), c.get());
+    d.add(T::tcStr, "CPF", 11, 11, FiscTexto::SomenteDigitos(ACPF), c.get());
     d.no->AppendChild(std::move(c));
     return d.Xml();
 }

@@ -299,9 +299,7 @@ void TGeracaoSpedContribuicoes::AbrirDados()
     m_escritor.Arquivo = NomeCaminho();
     if (m_escritor.Arquivo.isEmpty()) throw EFiscException(QStringLiteral("Empresa %1 não encontrada.").arg(Opcoes.Empresa));
 
-    QSqlQuery e = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {Opcoes.Empresa});
-    m_empresa = e.next() ? e.record() : QSqlRecord();
-    m_crt = m_empresa.value(QStringLiteral("CRT")).toInt();
+    LerCadastros(Opcoes.Empresa, Opcoes.Contador, Opcoes.DtIni, Opcoes.DtFim);
 
     // The establishments of the company's CNPJ root, each with its own row (one not found is
     // left out of the file).
@@ -311,15 +309,6 @@ void TGeracaoSpedContribuicoes::AbrirDados()
         QSqlQuery q = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {cod});
         if (q.next()) m_empresas.insert(cod, q.record());
     }
-
-    m_contador = QSqlRecord();
-    if (Opcoes.Contador > 0) {
-        QSqlQuery c = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM CONTADOR WHERE CODIGO = ?"), {Opcoes.Contador});
-        if (c.next()) m_contador = c.record();
-    }
-    m_spedExistente = RegistroSpedExistente(Opcoes.Empresa, Opcoes.DtIni, Opcoes.DtFim);
-    m_sped.AbreConfiguracao(Opcoes.Empresa);
-    m_config = m_sped.Configuracao();
 }
 
 void TGeracaoSpedContribuicoes::GravarCabecalho()

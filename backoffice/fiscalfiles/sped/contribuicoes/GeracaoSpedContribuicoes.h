@@ -121,14 +121,9 @@ private:
     bool ItemCumulativo(const TItem& i) const;
 
     TFiscSPEDPisCofins m_escritor;
-    QSqlRecord m_empresa;
-    QSqlRecord m_contador;
-    QSqlRecord m_config;
     QVector<int> m_estabelecimentos;
     QHash<int, QSqlRecord> m_empresas; // EMPRESA rows of the establishments found
     TSpedAliquotas m_aliq;
     std::vector<TItem> m_itens;
     QStringList m_semItens;
-    int m_crt = 0;
-    int m_spedExistente = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -139,6 +140,23 @@ bool TGeracaoSped::PreValidar(int empresa)
     RegistrarPasso(QStringLiteral("Pre-validacao: %1 pendencia(s) detectada(s).").arg(n));
     const QString texto = TSpedPreValidator::TextoPendencias(TSpedPreValidator::AgruparPorSeveridade(pendencias));
     return m_tela ? m_tela->MostrarPendencias(n, texto) : false;
+}
+
+void TGeracaoSped::LerCadastros(int empresa, int contador, const QDate& dtIni, const QDate& dtFim)
+{
+    QSqlQuery e = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {empresa});
+    m_empresa = e.next() ? e.record() : QSqlRecord();
+    m_crt = m_empresa.value(QStringLiteral("CRT")).toInt();
+
+    m_contador = QSqlRecord();
+    if (contador > 0) {
+        QSqlQuery q = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM CONTADOR WHERE CODIGO = ?"), {contador});
+        if (q.next()) m_contador = q.record();
+    }
+
+    m_spedExistente = RegistroSpedExistente(empresa, dtIni, dtFim);
+    m_sped.AbreConfiguracao(empresa);
+    m_config = m_sped.Configuracao();
 }
 
 int TGeracaoSped::RegistroSpedExistente(int empresa, const QDate& dtIni, const QDate& dtFim)

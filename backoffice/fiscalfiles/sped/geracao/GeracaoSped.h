@@ -6,6 +6,7 @@
 #include "backoffice/fiscalfiles/sped/prevalidacao/SpedPreValidator.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -96,10 +97,18 @@ protected:
     int RegistroSpedExistente(int empresa, const QDate& dtIni, const QDate& dtFim);
     // The file is written: its full path.
     void ArquivoSalvo(const QString& caminho);
+    // Reads what a run of (empresa, dtIni, dtFim) starts from: the company's row and CRT, the
+    // accountant's row (none for code 0), the period's run row and the company's SPED settings.
+    void LerCadastros(int empresa, int contador, const QDate& dtIni, const QDate& dtFim);
 
     TDados& m_dados;
     TDadosSped& m_sped;
     ISpedFiscalTela* m_tela;
+    QSqlRecord m_empresa;
+    QSqlRecord m_contador;
+    QSqlRecord m_config;
+    int m_crt = 0;
+    int m_spedExistente = 0; // SPED.CODIGO of the period's row found at the start, 0 when none
 
 private:
     QString m_titulo, m_sucesso;

@@ -280,20 +280,7 @@ void TGeracaoSpedFiscal::AbrirDados()
     m_escritor.Arquivo = NomeCaminho();
     if (m_escritor.Arquivo.isEmpty()) throw EFiscException(QStringLiteral("Empresa %1 não encontrada.").arg(Opcoes.Empresa));
 
-    QSqlQuery e = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {Opcoes.Empresa});
-    m_empresa = e.next() ? e.record() : QSqlRecord();
-    m_crt = m_empresa.value(QStringLiteral("CRT")).toInt();
-
-    m_contador = QSqlRecord();
-    if (Opcoes.Contador > 0) {
-        QSqlQuery c = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM CONTADOR WHERE CODIGO = ?"), {Opcoes.Contador});
-        if (c.next()) m_contador = c.record();
-    }
-
-    m_spedExistente = RegistroSpedExistente(Opcoes.Empresa, Opcoes.DtIni, Opcoes.DtFim);
-
-    m_sped.AbreConfiguracao(Opcoes.Empresa);
-    m_config = m_sped.Configuracao();
+    LerCadastros(Opcoes.Empresa, Opcoes.Contador, Opcoes.DtIni, Opcoes.DtFim);
 }
 
 void TGeracaoSpedFiscal::GravarCabecalho()

@@ -96,9 +96,4 @@ private:
     void GravarCabecalho();
 
     TFiscSPEDFiscal m_escritor;
-    QSqlRecord m_empresa;
-    QSqlRecord m_contador;
-    QSqlRecord m_config;
-    int m_crt = 0;
-    int m_spedExistente = 0; // SPED.CODIGO of the period's row found at the start, 0 when none
 };

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -104,25 +102,10 @@ TFrmSpedSP::TFrmSpedSP(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
     form->addRow(memoError);
     pilha->addWidget(pagina);
 
-    pnlProgresso = new QWidget(pilha);
-    pnlProgresso->setObjectName(QStringLiteral("pnlProgresso"));
-    auto* prog = new QVBoxLayout(pnlProgresso);
-    auto* titulo = new QLabel(QStringLiteral("Gerando SPED Contribuições..."), pnlProgresso);
-    QFont f = titulo->font();
-    f.setBold(true);
-    titulo->setFont(f);
-    prog->addWidget(titulo);
-    lblPasso = new QLabel(QStringLiteral("Iniciando..."), pnlProgresso);
-    lblPasso->setObjectName(QStringLiteral("lblPasso"));
-    prog->addWidget(lblPasso);
-    pbProgresso = new QProgressBar(pnlProgresso);
-    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
-    prog->addWidget(pbProgresso);
-    memoLog = new QPlainTextEdit(pnlProgresso);
-    memoLog->setObjectName(QStringLiteral("memoLog"));
-    memoLog->setReadOnly(true);
-    memoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    prog->addWidget(memoLog, 1);
+    pnlProgresso = new TPainelProgressoSped(QStringLiteral("Gerando SPED Contribuições..."), pilha);
+    lblPasso = pnlProgresso->lblPasso;
+    pbProgresso = pnlProgresso->pbProgresso;
+    memoLog = pnlProgresso->memoLog;
     pilha->addWidget(pnlProgresso);
 
     auto* botoes = new QHBoxLayout;
@@ -269,10 +252,7 @@ void TFrmSpedSP::cxGerarClick()
 
 void TFrmSpedSP::IniciarProgresso(int total)
 {
-    memoLog->clear();
-    lblPasso->setText(QStringLiteral("Iniciando..."));
-    pbProgresso->setRange(0, total);
-    pbProgresso->setValue(0);
+    pnlProgresso->Iniciar(total);
     pilha->setCurrentWidget(pnlProgresso);
     cxGerar->setEnabled(false);
     cxSair->setEnabled(false);
@@ -281,17 +261,13 @@ void TFrmSpedSP::IniciarProgresso(int total)
 
 void TFrmSpedSP::RegistrarPasso(const QString& texto, int passo, int, const QString& linha)
 {
-    lblPasso->setText(texto);
-    pbProgresso->setValue(passo);
-    memoLog->appendPlainText(linha);
-    memoLog->verticalScrollBar()->setValue(memoLog->verticalScrollBar()->maximum());
+    pnlProgresso->Passo(texto, passo, linha);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFrmSpedSP::FinalizarProgresso()
 {
-    pbProgresso->setValue(pbProgresso->maximum());
-    lblPasso->setText(QStringLiteral("Concluído."));
+    pnlProgresso->Finalizar();
     pilha->setCurrentIndex(0);
     cxGerar->setEnabled(true);
     cxSair->setEnabled(true);

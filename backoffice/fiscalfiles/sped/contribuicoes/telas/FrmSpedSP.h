@@ -4,6 +4,7 @@
 // with the receipt number of the file it replaces, the file name; "F2 | Gerar" and "ESC | Sair";
 // the progress panel over the fields during a run and the pre-validation dialog.
 #include "backoffice/fiscalfiles/sped/contribuicoes/GeracaoSpedContribuicoes.h"
+#include "backoffice/fiscalfiles/sped/icms/telas/PainelProgressoSped.h"
 
 #include <QDialog>
 #include <functional>
@@ -60,7 +61,7 @@ public:
     QLineEdit* Edit1 = nullptr; // "Número do Recibo"
     QLineEdit* edArq = nullptr;
     QPlainTextEdit* memoError = nullptr;
-    QWidget* pnlProgresso = nullptr;
+    TPainelProgressoSped* pnlProgresso = nullptr;
     QLabel* lblPasso = nullptr;
     QProgressBar* pbProgresso = nullptr;
     QPlainTextEdit* memoLog = nullptr;

@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -207,25 +206,10 @@ TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
     form->addRow(memoError);
     pilha->addWidget(pagina);
 
-    pnlProgresso = new QWidget(pilha);
-    pnlProgresso->setObjectName(QStringLiteral("pnlProgresso"));
-    auto* prog = new QVBoxLayout(pnlProgresso);
-    auto* titulo = new QLabel(QStringLiteral("Gerando SPED Fiscal..."), pnlProgresso);
-    QFont f = titulo->font();
-    f.setBold(true);
-    titulo->setFont(f);
-    prog->addWidget(titulo);
-    lblPasso = new QLabel(QStringLiteral("Iniciando..."), pnlProgresso);
-    lblPasso->setObjectName(QStringLiteral("lblPasso"));
-    prog->addWidget(lblPasso);
-    pbProgresso = new QProgressBar(pnlProgresso);
-    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
-    prog->addWidget(pbProgresso);
-    memoLog = new QPlainTextEdit(pnlProgresso);
-    memoLog->setObjectName(QStringLiteral("memoLog"));
-    memoLog->setReadOnly(true);
-    memoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    prog->addWidget(memoLog, 1);
+    pnlProgresso = new TPainelProgressoSped(QStringLiteral("Gerando SPED Fiscal..."), pilha);
+    lblPasso = pnlProgresso->lblPasso;
+    pbProgresso = pnlProgresso->pbProgresso;
+    memoLog = pnlProgresso->memoLog;
     pilha->addWidget(pnlProgresso);
     PageControl1->addTab(tsDados, QStringLiteral("Dados SPED"));
 
@@ -398,10 +382,7 @@ void TFrmSpedSf::cxGerarClick()
 
 void TFrmSpedSf::IniciarProgresso(int total)
 {
-    memoLog->clear();
-    lblPasso->setText(QStringLiteral("Iniciando..."));
-    pbProgresso->setRange(0, total);
-    pbProgresso->setValue(0);
+    pnlProgresso->Iniciar(total);
     pilha->setCurrentWidget(pnlProgresso);
     cxGerar->setEnabled(false);
     cxSair->setEnabled(false);
@@ -411,17 +392,13 @@ void TFrmSpedSf::IniciarProgresso(int total)
 
 void TFrmSpedSf::RegistrarPasso(const QString& texto, int passo, int, const QString& linha)
 {
-    lblPasso->setText(texto);
-    pbProgresso->setValue(passo);
-    memoLog->appendPlainText(linha);
-    memoLog->verticalScrollBar()->setValue(memoLog->verticalScrollBar()->maximum());
+    pnlProgresso->Passo(texto, passo, linha);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFrmSpedSf::FinalizarProgresso()
 {
-    pbProgresso->setValue(pbProgresso->maximum());
-    lblPasso->setText(QStringLiteral("Concluído."));
+    pnlProgresso->Finalizar();
     pilha->setCurrentIndex(0);
     cxGerar->setEnabled(true);
     cxSair->setEnabled(true);

@@ -6,6 +6,7 @@
 // the card sales typed by hand, enabled only when the company keeps them by hand.
 #include "backoffice/fiscalfiles/sped/icms/Dados1601.h"
 #include "backoffice/fiscalfiles/sped/icms/GeracaoSpedFiscal.h"
+#include "backoffice/fiscalfiles/sped/icms/telas/PainelProgressoSped.h"
 
 #include <QDialog>
 #include <memory>
@@ -89,7 +90,7 @@ public:
     QCheckBox* ckInventario = nullptr;
     QDateEdit* dtInventario = nullptr;
     QComboBox* cbMotivo = nullptr;
-    QWidget* pnlProgresso = nullptr;
+    TPainelProgressoSped* pnlProgresso = nullptr;
     QLabel* lblPasso = nullptr;
     QProgressBar* pbProgresso = nullptr;
     QPlainTextEdit* memoLog = nullptr;

@@ -85,6 +85,11 @@ public:
     bool EnviarAlteracaoPagto(const QString& AChave, const QString& ACNPJEmit, const TMDFePagtoEvento& APagto,
                               int ANSeq);
 
+    // A new manifest of the engine filled from MDFE_MASTER `ACodigo` and its child rows (the
+    // company's own columns, the manifest's carrier with its driver, the tractor of PLACA and its
+    // trailers). A check that fails raises EFiscException with the user's message and adds nothing.
+    TManifestoMDFe& PreencherMDFe(int ACodigo);
+
     // The payment group of an event from the record (one form of the bank group).
     static TInfPagMDFe PagamentoDoEvento(const TMDFePagtoEvento& APagto, bool AAntecipa);
 
@@ -99,11 +104,23 @@ private:
                       const QString& AnProt, int ANSeq);
     void AtualizarSituacao(const QString& AChave, const QString& ASituacao);
     void aplicarStatus(TStatusFiscMDFe s);
+    int CodigoMunicipio(int ACidade);
+    QString NomeCidade(int ACidade);
 
     TDados& FDados;
     IStatusCTe* FStatus = nullptr;
     QString FTexto;
 };
+
+// The manifest's codes of the values the editor stores; empty when the value has no code there.
+namespace mdfecodigos {
+// UNIDADE_CARGA "1" KG -> "01", "2" TON -> "02" (M3, UNIDADE, LITROS and MMBTU have none).
+QString UnidadeCarga(const QString& armazenado);
+// TIPO_CARGA 0..10 -> "01".."11".
+QString TipoCarga(const QVariant& armazenado);
+// CATEG_COMB_VEIC positions 1..10 (2 to 10 axles, more than 10) -> 02, 04, 06, 07, 08, 10..14.
+QString CategoriaCombinacao(int posicao);
+} // namespace mdfecodigos
 
 extern TdmMDFe* dmMDFe;
 

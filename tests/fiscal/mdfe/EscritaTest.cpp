@@ -17,18 +17,6 @@ using namespace mdfefixtures;
 
 namespace {
 
-// The element `tag` of a text (first one), whole, with the MDF-e namespace declared on it.
-QString elemento(const QString& xml, const QString& tag)
-{
-    const qsizetype i = xml.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'));
-    const QString fim = QStringLiteral("</") + tag + QLatin1Char('>');
-    const qsizetype f = xml.indexOf(fim, i);
-    if (i < 0 || f < 0) return {};
-    QString e = xml.mid(i, f + fim.size() - i);
-    return e.replace(0, tag.size() + 1,
-                     QLatin1Char('<') + tag + QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/mdfe\""));
-}
-
 struct EscritaMDFe : ::testing::Test
 {
     TTimeZoneConf fusoAntes = TimeZoneGlobal();

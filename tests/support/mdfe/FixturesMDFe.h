@@ -14,6 +14,19 @@ inline const QString kSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/md
 inline const QString kChaveCTe = QStringLiteral("35261211444777000161570010000001231000001234");
 inline const QString kChaveNFe = QStringLiteral("35261211444777000161550010000004561000004567");
 
+// One element of a manifest's text, standing alone with the MDF-e namespace (the modal group
+// is checked against its own schema).
+inline QString elemento(const QString& xml, const QString& tag)
+{
+    const qsizetype i = xml.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'));
+    const QString fim = QStringLiteral("</") + tag + QLatin1Char('>');
+    const qsizetype f = xml.indexOf(fim, i);
+    if (i < 0 || f < 0) return {};
+    QString e = xml.mid(i, f + fim.size() - i);
+    return e.replace(0, tag.size() + 1,
+                     QLatin1Char('<') + tag + QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/mdfe\""));
+}
+
 inline TVeiculoMDFe reboque(const QString& placa, const QString& cInt)
 {
     TVeiculoMDFe v;

@@ -24,6 +24,13 @@ QString regimeDaEmpresa(const TDados& dados)
     return crt.isEmpty() ? QStringLiteral("1") : crt;
 }
 
+// A CFOP as stored: the product's interstate one is a number column, where 0 means none.
+QString cfopDe(const QVariant& v)
+{
+    const QString s = txt(v);
+    return s == QLatin1String("0") ? QString() : s;
+}
+
 } // namespace
 
 // --- Snapshot and type ---------------------------------------------------------------------------
@@ -46,7 +53,7 @@ void TOSFaturamento::SnapshotFiscalItem(TDados& dados, int aItem)
             sql = QStringLiteral("UPDATE OS_DETALHE SET NCM = ?, CEST = ?, CFOP = ?, CST_CSOSN = ?, COD_SERVICO_LC116 = "
                                  "NULL, CNAE = NULL, ALIQ_ISS = NULL, ISS_RETIDO = NULL WHERE CODIGO = ?");
             p = {textoOuNulo(txt(q.value(3)).left(10)), textoOuNulo(txt(q.value(4)).left(9)),
-                 textoOuNulo(txt(q.value(5)).left(5)), textoOuNulo(cst.left(4)), aItem};
+                 textoOuNulo(cfopDe(q.value(5)).left(5)), textoOuNulo(cst.left(4)), aItem};
         } else {
             const QString retido = txt(q.value(1)).isEmpty() ? QStringLiteral("N") : txt(q.value(1));
             sql = QStringLiteral("UPDATE OS_DETALHE SET COD_SERVICO_LC116 = ?, ALIQ_ISS = ?, CNAE = ?, ISS_RETIDO = ?, "
@@ -228,14 +235,14 @@ TResultadoFaturamentoOS TOSFaturamento::FaturarPecasOS(TDados& dados, int aOS)
             i.discriminacao = txt(q.value(6));
             i.ncm = txt(q.value(7));
             i.cest = txt(q.value(8));
-            i.cfop = txt(q.value(9));
+            i.cfop = cfopDe(q.value(9));
             i.cstCsosn = txt(q.value(10));
             i.produto = inteiro(q.value(11));
             i.codBarra = txt(q.value(12));
             i.pNcm = txt(q.value(13));
             i.pCest = txt(q.value(14));
-            i.pCfop = txt(q.value(15));
-            i.pCfopExterno = txt(q.value(16));
+            i.pCfop = cfopDe(q.value(15));
+            i.pCfopExterno = cfopDe(q.value(16));
             i.pCst = txt(q.value(17));
             i.pCsosn = txt(q.value(18));
             i.pCsts = txt(q.value(19));

@@ -511,8 +511,6 @@ bool TOSController::LancarComissaoOS(TDados& dados, int aOS, QString& oMsg)
             oMsg = QStringLiteral("Comissao so e lancada para OS concluida.");
             return false;
         }
-        const bool comFator = o.subtotalServicos > Currency();
-
         dados.Executa(QStringLiteral("DELETE FROM CPAGAR WHERE FK_OS = ? AND DOC STARTING WITH 'OSCOM' AND "
                                      "COALESCE(VLPAGO, 0) = 0"),
                       {aOS});
@@ -560,10 +558,7 @@ bool TOSController::LancarComissaoOS(TDados& dados, int aOS, QString& oMsg)
             }
             p.finish();
             if (percentual <= Currency()) continue;
-            // base x (services total / services subtotal) x percentage / 100, exact, rounded once.
-            const __int128 num = __int128(t.base.raw()) * percentual.raw() * (comFator ? o.totalServicos.raw() : 1);
-            const __int128 den = __int128(100000000) * (comFator ? o.subtotalServicos.raw() : 1);
-            const Currency comissao = deCentavos(divideArredondando(num, den));
+            const Currency comissao = ComissaoPrevista(t.base, percentual, o.subtotalServicos, o.totalServicos);
             if (comissao <= Currency()) continue;
             // Of what was already paid to this technician for the order, only the excess is owed.
             const auto jaPago = pago.find(t.pessoa);
@@ -587,6 +582,21 @@ bool TOSController::LancarComissaoOS(TDados& dados, int aOS, QString& oMsg)
         GravarEvento(dados, aOS, QStringLiteral("FINANCEIRO"),
                      QStringLiteral("Comissao de tecnicos lancada: R$ ") + MoedaBr(lancado));
     return true;
+}
+
+Currency TOSController::ComissaoPrevista(Currency aBase, Currency aPercentual, Currency aSubtotalServicos,
+                                         Currency aTotalServicos)
+{
+    const bool comFator = aSubtotalServicos > Currency();
+    const __int128 num = __int128(aBase.raw()) * aPercentual.raw() * (comFator ? aTotalServicos.raw() : 1);
+    const __int128 den = __int128(100000000) * (comFator ? aSubtotalServicos.raw() : 1);
+    // cents = num / den, the remainder deciding: above half up, exactly half to the even cent
+    const bool negativo = num < 0;
+    const __int128 a = negativo ? -num : num;
+    __int128 q = a / den;
+    const __int128 resto2 = 2 * (a % den);
+    if (resto2 > den || (resto2 == den && (q % 2) != 0)) ++q;
+    return deCentavos(negativo ? -q : q);
 }
 
 bool TOSController::EstornarComissaoAbertaOS(TDados& dados, int aOS)

@@ -100,6 +100,11 @@ public:
     static bool EstornarComissaoAbertaOS(TDados& dados, int aOS);
     // True when a commission payable of the order has something paid; false on any error.
     static bool ComissaoPagaDaOS(TDados& dados, int aOS);
+    // One technician's commission: base x (services total / services subtotal, 1 without a
+    // subtotal) x percentage / 100, exact, rounded once to cents by ABNT (a half to the even
+    // cent). The posting and the editor's preview both take it from here.
+    static Currency ComissaoPrevista(Currency aBase, Currency aPercentual, Currency aSubtotalServicos,
+                                     Currency aTotalServicos);
 
     // --- Status machine and deletion --------------------------------------------------------
     // Moves the order to the first active status of its type mirroring aEspelhoDestino, under the

@@ -54,6 +54,7 @@
 #include "backoffice/vendas/telas/FrmDevolucao.h"
 #include "common/ui/VisualizadorHtml.h"
 #include "backoffice/nfe/telas/FrmCadNFe.h"
+#include "backoffice/os/telas/FrmCadOS.h"
 #include "backoffice/nfe/telas/FrmConsNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/nfe/telas/FrmDfe.h"
@@ -153,6 +154,7 @@ void ComporZorovezida()
     TFrmCadProduto::Registrar();
     // The NF-e form ("TfrmCadNFe", opened by the NF-e list and the checkout) and its recipient picker.
     TfrmCadNFe::Registrar(TProgramaNFe::Retaguarda);
+    TfrmCadOS::Registrar();
     TfrmConsCliForNFe::Registrar();
     // The list of issued NF-e of the menu's "NF-e" ("TfrmConsNFe", a tab).
     TfrmConsNFe::Registrar();

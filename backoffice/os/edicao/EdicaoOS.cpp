@@ -1,6 +1,7 @@
 #include "backoffice/os/edicao/EdicaoOS.h"
 
 #include "backoffice/os/OSController.h"
+#include "backoffice/os/faturamento/OSFaturamento.h"
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/Falhas.h"
@@ -449,7 +450,13 @@ TEstadoOS TEdicaoOS::Estado()
     }
     e.editavel = Editavel();
     e.receberVisivel = !m_somenteLeitura && s != QLatin1String("C") && s != QLatin1String("O");
-    e.faturarVisivel = false; // the billing of a concluded order comes with the editor's actions
+    if (s == QLatin1String("F") && !m_somenteLeitura) {
+        try {
+            e.faturarVisivel = TOSFaturamento::FaturamentoPendente(m_dados, m_codigo);
+        } catch (const std::exception&) {
+            IgnorarFalha(kModulo, QStringLiteral("faturamento pendente da OS %1").arg(m_codigo));
+        }
+    }
     e.captionFinalizar = s == QLatin1String("O") ? QStringLiteral("F3 · Aprovar") : QStringLiteral("F3 · Finalizar OS");
     e.finalizarHabilitado = !m_somenteLeitura && m_podeEditar && (s == QLatin1String("A") || s == QLatin1String("O"));
     try {
@@ -1017,6 +1024,7 @@ int TEdicaoOS::GravarItem(TItemOS& item, const TEscolhaGrade& escolherGrade)
         unidade([&] {
             postarCabecalho(true);
             gravarLinha(item);
+            TOSFaturamento::SnapshotFiscalItem(m_dados, item.codigo);
             TPontosDeFalha::Passar("os.edicao.item");
             atualizarTotaisNoBanco();
         });

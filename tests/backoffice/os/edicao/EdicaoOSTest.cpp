@@ -30,6 +30,7 @@ protected:
         Produto(100, "FILTRO DE AR", "789100", "12.50", "N");
         Produto(101, "MAO DE OBRA REVISAO", "789200", "80.00", "S");
         Produto(102, "CAMISETA", "789300", "30.00", "N", "S");
+        dados->Executa("UPDATE PRODUTO SET NCM = '84213100' WHERE CODIGO = 100");
         dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, DESCRICAO, PRECO) VALUES (1, 102, 'G', 35)");
         dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, DESCRICAO, PRECO) VALUES (2, 102, 'P', 28)");
         dados->Commit();
@@ -346,6 +347,10 @@ TEST_F(EdicaoOS, EntradaRapidaQuantidadeVezesCodigo)
         EXPECT_EQ(i->total, C(c.total));
         EXPECT_EQ(i->tipo, aba);
         EXPECT_EQ(e->OS().Moeda("TOTAL_GERAL"), C(c.total));
+        // the product's fiscal data copied onto the line with it
+        if (i->produto == 100) {
+            EXPECT_EQ(Texto("SELECT NCM FROM OS_DETALHE WHERE CODIGO = ?", {item}), QStringLiteral("84213100"));
+        }
     }
 }
 

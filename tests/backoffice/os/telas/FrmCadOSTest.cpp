@@ -1,0 +1,176 @@
+// The service-order editor's window offscreen: a new order's defaults on screen, quick entry with a
+// grid product's picker, the F-keys acting only through enabled buttons, F2 answered No saving
+// nothing, Esc on an untouched new order deleting it, the read-only opening and the registry.
+#include "backoffice/os/telas/FrmCadOS.h"
+
+#include "common/ui/RegistroTelas.h"
+#include "tests/support/os/OSTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
+#include "tests/support/ui/Teclas.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace osteste;
+
+namespace {
+
+class FrmCadOSTeste : public Loja
+{
+protected:
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
+
+    void SetUp() override
+    {
+        Loja::SetUp();
+        if (HasFatalFailure()) return;
+        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
+        dados->Executa("DELETE FROM PRODUTO_GRADE");
+        dados->Executa("DELETE FROM PRODUTO");
+        dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, CODBARRA, PR_VENDA, SERVICO, GRADE, ATIVO) "
+                       "VALUES (100, 'FILTRO DE AR', '789100', 12.5, 'N', 'N', 'S')");
+        dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, CODBARRA, PR_VENDA, SERVICO, GRADE, ATIVO) "
+                       "VALUES (102, 'CAMISETA', '789300', 30, 'N', 'S', 'S')");
+        dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, DESCRICAO, PRECO) VALUES (1, 102, 'G', 35)");
+        dados->Commit();
+    }
+    void TearDown() override
+    {
+        trocaJanelas.reset();
+        Loja::TearDown();
+    }
+    bool TemMensagem(const QString& texto)
+    {
+        for (const auto& r : dialogos->registros)
+            if (r.texto == texto) return true;
+        return false;
+    }
+};
+
+TEST_F(FrmCadOSTeste, NovaOrdemNaTelaEntradaRapidaEGrade)
+{
+    TfrmCadOS f(*dados);
+    ASSERT_TRUE(f.Abrir(0));
+    f.show();
+    const int os = f.Edicao().Codigo();
+    EXPECT_EQ(f.lblNumero->text(), QStringLiteral("OS %1").arg(os));
+    EXPECT_EQ(f.pnlStatus->text(), QStringLiteral("EM ABERTO"));
+    EXPECT_EQ(f.cxFinalizar->text(), QString::fromUtf8("F3 · Finalizar OS"));
+    EXPECT_FALSE(f.cxFaturar->isVisible());
+    EXPECT_EQ(f.edtDataInicio->text(), QStringLiteral("10/03/2026"));
+
+    f.tabItens->setCurrentIndex(1); // parts
+    f.edtProduto->setText(QStringLiteral("3*789100"));
+    testsupport::Tecla(f.edtProduto, Qt::Key_Return);
+    EXPECT_TRUE(f.edtProduto->text().isEmpty());
+    ASSERT_EQ(f.DBGridEh2->rowCount(), 1);
+    EXPECT_EQ(f.DBGridEh2->item(0, 4)->text(), QStringLiteral("37,50"));
+    EXPECT_EQ(f.lblTotalGeral->text(), QStringLiteral("R$ 37,50"));
+
+    janelas->Ao<TFrmGradeOS>([](TFrmGradeOS& g) {
+        g.Escolher(0);
+        return int(QDialog::Accepted);
+    });
+    f.edtProduto->setText(QStringLiteral("789300"));
+    testsupport::Tecla(f.edtProduto, Qt::Key_Return);
+    EXPECT_TRUE(janelas->exibidas.contains(QStringLiteral("TFrmGradeOS")));
+    EXPECT_EQ(Dinheiro("SELECT TOTAL_GERAL FROM OS_MASTER WHERE CODIGO = ?", {os}), C("72.5"));
+
+    // an unknown barcode: told, nothing added
+    f.edtProduto->setText(QStringLiteral("0000"));
+    testsupport::Tecla(f.edtProduto, Qt::Key_Return);
+    EXPECT_TRUE(TemMensagem(QString::fromUtf8("Produto não encontrado!")));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_DETALHE WHERE FK_OS_MASTER = ?", {os}), 2);
+}
+
+TEST_F(FrmCadOSTeste, F2RespondidoNaoNaoGravaNemDizQueGravou)
+{
+    TfrmCadOS f(*dados);
+    ASSERT_TRUE(f.Abrir(0));
+    f.show();
+    const int os = f.Edicao().Codigo();
+    f.edtDescricao->setText(QStringLiteral("NOTEBOOK"));
+    f.edtDescricao->setModified(true);
+    emit f.edtDescricao->editingFinished();
+    dialogos->respostas = {0}; // "Deseja salvar OS?" No
+    testsupport::Tecla(&f, Qt::Key_F2);
+    EXPECT_TRUE(TemMensagem(QStringLiteral("Deseja salvar OS?")));
+    EXPECT_FALSE(TemMensagem(QStringLiteral("OS salva com sucesso!")));
+    EXPECT_EQ(Texto("SELECT DESCRICAO FROM OS_MASTER WHERE CODIGO = ?", {os}), QString());
+    dialogos->respostas = {1};
+    testsupport::Tecla(&f, Qt::Key_F2);
+    EXPECT_TRUE(TemMensagem(QStringLiteral("OS salva com sucesso!")));
+    EXPECT_EQ(Texto("SELECT DESCRICAO FROM OS_MASTER WHERE CODIGO = ?", {os}), QStringLiteral("NOTEBOOK"));
+    // the order has content: Esc leaves it stored
+    testsupport::Tecla(&f, Qt::Key_Escape);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_MASTER WHERE CODIGO = ?", {os}), 1);
+}
+
+TEST_F(FrmCadOSTeste, EscNumaOrdemNovaIntocadaApagaEla)
+{
+    TfrmCadOS f(*dados);
+    ASSERT_TRUE(f.Abrir(0));
+    f.show();
+    const int os = f.Edicao().Codigo();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_MASTER WHERE CODIGO = ?", {os}), 1);
+    testsupport::Tecla(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_MASTER WHERE CODIGO = ?", {os}), 0);
+}
+
+TEST_F(FrmCadOSTeste, TeclasSoAgemComOBotaoHabilitado)
+{
+    Ordem(40, "F", "100");
+    dados->Executa("UPDATE OS_MASTER SET PROBLEMA = 'X' WHERE CODIGO = 40");
+    dados->Commit();
+    struct Caso
+    {
+        const char* nome;
+        bool somenteLeitura;
+        const char* situacao;
+        bool finaliza, recebe, grava;
+    };
+    const Caso casos[] = {
+        {"aberta", false, "A", true, true, true},
+        {"orcamento", false, "O", true, false, true},
+        {"concluida", false, "F", false, true, false},
+        {"somente leitura", true, "A", false, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dados->Executa("UPDATE OS_MASTER SET SITUACAO = ? WHERE CODIGO = 40", {QString::fromLatin1(c.situacao)});
+        dados->Commit();
+        TfrmCadOS f(*dados);
+        int finalizou = 0, recebeu = 0, faturou = 0;
+        f.AoFinalizar = [&](TfrmCadOS&) { ++finalizou; };
+        f.AoReceber = [&](TfrmCadOS&) { ++recebeu; };
+        f.AoFaturar = [&](TfrmCadOS&) { ++faturou; };
+        ASSERT_TRUE(f.Abrir(40, c.somenteLeitura));
+        f.show();
+        dialogos->registros.clear();
+        testsupport::Tecla(&f, Qt::Key_F3);
+        testsupport::Tecla(&f, Qt::Key_F9);
+        testsupport::Tecla(&f, Qt::Key_F8);
+        testsupport::Tecla(&f, Qt::Key_F2);
+        EXPECT_EQ(finalizou, c.finaliza ? 1 : 0);
+        EXPECT_EQ(recebeu, c.recebe ? 1 : 0);
+        EXPECT_EQ(faturou, 0); // nothing billable: F8 hidden
+        EXPECT_EQ(TemMensagem(QStringLiteral("OS salva com sucesso!")), c.grava);
+        EXPECT_EQ(f.cxFinalizar->text(), QString::fromUtf8(*c.situacao == 'O' ? "F3 · Aprovar" : "F3 · Finalizar OS"));
+        EXPECT_EQ(f.btnAnexoExcluir->isEnabled(), !c.somenteLeitura && *c.situacao != 'F');
+        f.close();
+    }
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_MASTER WHERE CODIGO = 40"), 1);
+}
+
+TEST_F(FrmCadOSTeste, RegistradaParaALista)
+{
+    TfrmCadOS::Registrar();
+    ASSERT_TRUE(TRegistroTelas::Registrada(QStringLiteral("TfrmCadOS")));
+    TRegistroTelas::Remover(QStringLiteral("TfrmCadOS"));
+}
+
+} // namespace

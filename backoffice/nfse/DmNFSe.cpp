@@ -322,7 +322,7 @@ QString limitar(const QString& s, int n)
 
 } // namespace
 
-TDmNFSe::TResultadoEmissao TDmNFSe::EmitirRegistro(int aNfseMaster)
+TDmNFSe::TResultadoEmissao TDmNFSe::EmitirRegistro(int aNfseMaster, const std::optional<TTributosAproximados>& aAproximados)
 {
     TResultadoEmissao res;
     QString msg;
@@ -393,7 +393,7 @@ TDmNFSe::TResultadoEmissao TDmNFSe::EmitirRegistro(int aNfseMaster)
     d.valores.tpRetISSQN = texto(m.value(12)) == QLatin1String("S") ? 2 : 1;
     const Currency aliqSimples = Currency::fromVariant(FDados.Valor(
         QStringLiteral("SELECT ALIQUOTA_SIMPLES FROM EMPRESA WHERE CODIGO = ?"), {Empresa()}));
-    AplicarRegime(d, OpSimpNacDoCRT(TextoEmpresa("CRT")), Currency::fromVariant(m.value(11)), aliqSimples, std::nullopt);
+    AplicarRegime(d, OpSimpNacDoCRT(TextoEmpresa("CRT")), Currency::fromVariant(m.value(11)), aliqSimples, aAproximados);
     const QString cClass = texto(m.value(14));
     if (!cClass.isEmpty()) {
         d.IBSCBS.Informado = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "fiscal/nfse/model/NFSeRegras.h"
 #include "fiscal/nfse/services/NFSeNacional.h"
 
 #include <QDate>
@@ -6,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class TDados;
 
@@ -52,7 +54,10 @@ public:
         QString Mensagem;
         QString Chave;
     };
-    TResultadoEmissao EmitirRegistro(int aNfseMaster);
+    // aAproximados: the service's approximate tax percentages when the caller knows them (the
+    // IBPT table), used where the company's regime asks for them.
+    TResultadoEmissao EmitirRegistro(int aNfseMaster,
+                                     const std::optional<fisc::nfse::TTributosAproximados>& aAproximados = std::nullopt);
 
     [[nodiscard]] bool HidratarNotaOficial(int aNfseMaster, QString& oMsg);
     [[nodiscard]] bool ConsultarPorRps(int aNumeroRps, const QString& aSerie, QString& oNumeroNFSe,

@@ -14,6 +14,7 @@
 #include <QString>
 
 class TDados;
+class TDmNFSe;
 
 // The NF-e of an order's goods.
 struct TResultadoFaturamentoOS
@@ -71,6 +72,12 @@ public:
     static void LiberarNFeDaOS(TDados& dados, int aOS, const QString& aDescSituacao);
 
     // --- Services: the NFS-e --------------------------------------------------------------------
+    // Issues one NFS-e per LC 116 code among the order's services not yet on a live NFS-e, through
+    // `nfse` (the process-wide module when null). A service whose earlier issue got no answer is
+    // first looked up at the authority by its DPS: a note found is stored, and only one the
+    // authority does not have is issued again (under a new RPS), so a lost answer never makes a
+    // second note.
+    static TResultadoNFSeOS FaturarServicosOS(TDados& dados, int aOS, TDmNFSe* nfse = nullptr);
     // The order's service items with QTD above 0 that no NFS-e in "1" (pending) or "2"
     // (authorised) holds.
     static int ServicosPendentesNFSe(TDados& dados, int aOS);

@@ -1,4 +1,4 @@
-#include "tests/backoffice/nfse/NFSeBanco.h"
+#include "tests/support/nfse/NFSeBanco.h"
 #include "tests/support/PdfTestUtil.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // checked against its schema and its signature by xmlsec1, mutual TLS): one note per LC 116 code
 // with the services discount, a rejected group, the test environment, the reform checks, the
 // refusals, and an answer lost after the authority made the note.
-#include "tests/backoffice/nfse/NFSeBanco.h"
+#include "tests/support/nfse/NFSeBanco.h"
 
 #include "backoffice/os/faturamento/OSFaturamento.h"
 #include "common/base/Currency.h"

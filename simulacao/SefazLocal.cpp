@@ -1700,7 +1700,8 @@ SefazLocal::Resposta SefazLocal::cteRecepcao(Requisicao& r, const Roteiro& rotei
                 r.errosSchema << QStringLiteral("modal desconhecido: ") + nome;
             else
                 r.errosSchema << validarCTe(modal, schema);
-        } else if (!os) {
+        } else if (!os && !doc.contains(QLatin1String("<infCteComp>"))) {
+            // Only a complement CT-e (infCteComp in place of infCTeNorm) goes without a modal.
             r.errosSchema << QStringLiteral("infModal sem conteúdo");
         }
         if (!r.errosSchema.isEmpty()) cStat = 215;

@@ -115,7 +115,8 @@ struct TVPrestCTe
 };
 
 // One ICMS situation: CST "00", "20", "40"/"41"/"51" (ICMS45), "60", "90", "90" of another state
-// (OutraUF true) or the simple national (SN: CST "90" with indSN 1).
+// (OutraUF true) or the simple national (SN: CST "90" with indSN 1). CST "60" (tax withheld
+// before) writes vBC, pICMS and vICMS as the withheld base, rate and value.
 struct TICMSCTe
 {
     QString CST = QStringLiteral("00");
@@ -126,6 +127,31 @@ struct TICMSCTe
     Currency pICMS;
     Currency vICMS;
     Currency vCred;
+};
+
+// A remark for the tax authority (compl/ObsFisco): the field's name and its text.
+struct TObsFiscoCTe
+{
+    QString xCampo;
+    QString xTexto;
+};
+
+// The flow of the cargo (compl/fluxo): origin and destination as the carrier names them.
+struct TFluxoCTe
+{
+    QString xOrig;
+    QString xDest;
+};
+
+// A document carried that is neither an NF nor an NF-e (infDoc/infOutros): tpDoc 00 declaration,
+// 10 pipeline, 59 CF-e SAT, 65 NFC-e, 99 others.
+struct TInfOutrosCTe
+{
+    QString tpDoc = QStringLiteral("00");
+    QString descOutros;
+    QString nDoc;
+    QDate dEmi;
+    Currency vDocFisc; // zero: not written
 };
 
 struct TImpCTe
@@ -219,6 +245,8 @@ public:
     QString Id; // "CTe" + key
     TIdeCTe ide;
     QString xObs;
+    std::vector<TObsFiscoCTe> ObsFisco;
+    TFluxoCTe fluxo;
     TEmitCTe Emit;
     TParteCTe rem;   // road
     TParteCTe exped; // road
@@ -230,6 +258,10 @@ public:
     // Road.
     TInfCargaCTe infCarga;
     QStringList infNFe; // keys of the NF-e carried
+    std::vector<TInfOutrosCTe> infOutros; // other documents carried (only when infNFe is empty)
+    // A complement CT-e (tpCTe 1): the keys of the CT-e it complements, written in place of
+    // infCTeNorm.
+    QStringList infCteComp;
     TRodoCTe rodo;
     // OS.
     TInfServicoCTe infServico;

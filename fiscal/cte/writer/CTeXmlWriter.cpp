@@ -74,9 +74,22 @@ bool TCTeXmlWriter::GerarXml()
     inf->SetAttribute(QStringLiteral("versao"), QString::fromLatin1(CTe::kVersao));
     inf->SetAttribute(QStringLiteral("Id"), FCTe.Id);
     inf->AppendChild(gerarIde());
-    if (!FCTe.xObs.trimmed().isEmpty()) {
+    const bool fluxo = !FCTe.fluxo.xOrig.isEmpty() || !FCTe.fluxo.xDest.isEmpty();
+    if (!FCTe.xObs.trimmed().isEmpty() || !FCTe.ObsFisco.empty() || fluxo) {
         No complemento = elemento("compl");
-        add(complemento.get(), T::tcStr, "xObs", 1, 2000, 1, FCTe.xObs);
+        if (fluxo) {
+            No f = elemento("fluxo");
+            add(f.get(), T::tcStr, "xOrig", 1, 60, 0, FCTe.fluxo.xOrig);
+            add(f.get(), T::tcStr, "xDest", 1, 60, 0, FCTe.fluxo.xDest);
+            complemento->AppendChild(std::move(f));
+        }
+        add(complemento.get(), T::tcStr, "xObs", 1, 2000, 0, FCTe.xObs.trimmed());
+        for (const TObsFiscoCTe& o : FCTe.ObsFisco) {
+            No obs = elemento("ObsFisco");
+            obs->SetAttribute(QStringLiteral("xCampo"), o.xCampo);
+            add(obs.get(), T::tcStr, "xTexto", 1, 60, 1, o.xTexto);
+            complemento->AppendChild(std::move(obs));
+        }
         inf->AppendChild(std::move(complemento));
     }
     inf->AppendChild(gerarEmit());
@@ -95,7 +108,15 @@ bool TCTeXmlWriter::GerarXml()
     }
     inf->AppendChild(gerarVPrest());
     inf->AppendChild(gerarImp());
-    inf->AppendChild(gerarInfCTeNorm());
+    if (!FCTe.EhOS() && !FCTe.infCteComp.isEmpty()) {
+        for (const QString& ch : FCTe.infCteComp) {
+            No comp = elemento("infCteComp");
+            add(comp.get(), T::tcStr, "chCTe", 44, 44, 1, ch);
+            inf->AppendChild(std::move(comp));
+        }
+    } else {
+        inf->AppendChild(gerarInfCTeNorm());
+    }
     if (!FCTe.infRespTec.CNPJ.isEmpty()) inf->AppendChild(gerarRespTec());
     doc->AppendChild(std::move(inf));
 
@@ -280,6 +301,13 @@ TCTeXmlWriter::No TCTeXmlWriter::gerarImp()
     } else if (i.CST == QLatin1String("40") || i.CST == QLatin1String("41") || i.CST == QLatin1String("51")) {
         g = elemento("ICMS45");
         add(g.get(), T::tcStr, "CST", 2, 2, 1, i.CST);
+    } else if (i.CST == QLatin1String("60")) {
+        g = elemento("ICMS60");
+        add(g.get(), T::tcStr, "CST", 2, 2, 1, i.CST);
+        add(g.get(), T::tcDe2, "vBCSTRet", 1, 15, 1, dinheiro(i.vBC));
+        add(g.get(), T::tcDe2, "vICMSSTRet", 1, 15, 1, dinheiro(i.vICMS));
+        add(g.get(), T::tcDe2, "pICMSSTRet", 1, 5, 1, dinheiro(i.pICMS));
+        if (!i.vCred.isZero()) add(g.get(), T::tcDe2, "vCred", 1, 15, 1, dinheiro(i.vCred));
     } else {
         g = elemento("ICMS90");
         add(g.get(), T::tcStr, "CST", 2, 2, 1, QStringLiteral("90"));
@@ -347,6 +375,18 @@ TCTeXmlWriter::No TCTeXmlWriter::gerarInfCTeNorm()
             No nfe = elemento("infNFe");
             add(nfe.get(), T::tcStr, "chave", 44, 44, 1, ch);
             docs->AppendChild(std::move(nfe));
+        }
+        norm->AppendChild(std::move(docs));
+    } else if (!FCTe.infOutros.empty()) {
+        No docs = elemento("infDoc");
+        for (const TInfOutrosCTe& o : FCTe.infOutros) {
+            No outro = elemento("infOutros");
+            add(outro.get(), T::tcStr, "tpDoc", 2, 2, 1, o.tpDoc);
+            add(outro.get(), T::tcStr, "descOutros", 1, 100, 0, o.descOutros);
+            add(outro.get(), T::tcStr, "nDoc", 1, 20, 0, o.nDoc);
+            if (o.dEmi.isValid()) add(outro.get(), T::tcDat, "dEmi", 10, 10, 1, o.dEmi);
+            if (!o.vDocFisc.isZero()) add(outro.get(), T::tcDe2, "vDocFisc", 1, 15, 1, dinheiro(o.vDocFisc));
+            docs->AppendChild(std::move(outro));
         }
         norm->AppendChild(std::move(docs));
     }
@@ -449,7 +489,8 @@ void ValidarDocumento(TDFeSSL& ssl, const QString& pasta, const QString& xml)
     QString nome;
     const QString modal = conteudoDe(xml, QStringLiteral("infModal"), nome);
     if (modal.isEmpty()) {
-        if (!os) throw EFiscDFeException(QStringLiteral("Falha na validação do modal: infModal sem conteúdo"));
+        // A complement CT-e carries infCteComp in place of infCTeNorm, hence no modal.
+        if (!os && !xml.contains(QLatin1String("<infCteComp>"))) throw EFiscDFeException(QStringLiteral("Falha na validação do modal: infModal sem conteúdo"));
         return;
     }
     const QString schema = SchemaDoElemento(nome);

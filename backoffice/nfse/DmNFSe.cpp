@@ -406,7 +406,12 @@ TDmNFSe::TResultadoEmissao TDmNFSe::EmitirRegistro(int aNfseMaster, const std::o
 
     TRetornoNFSe r;
     try {
-        r = FiscNFSe().Emitir(d);
+        // The wait for the environment (up to the engine's time-out) runs off the screen thread.
+        auto enviar = [&] { r = FiscNFSe().Emitir(d); };
+        if (Aguardar)
+            Aguardar(QStringLiteral("Enviando a NFS-e (RPS %1)...").arg(rps), enviar);
+        else
+            enviar();
     } catch (const EFiscException& e) {
         // Nothing went out: the document was refused before the call (schema, signature).
         r.situacao = TSituacaoNFSe::Rejeitada;

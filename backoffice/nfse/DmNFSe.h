@@ -1,4 +1,5 @@
 #pragma once
+#include "common/base/AguardarTrabalho.h"
 #include "fiscal/nfse/model/NFSeRegras.h"
 #include "fiscal/nfse/services/NFSeNacional.h"
 
@@ -6,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +58,9 @@ public:
     };
     // aAproximados: the service's approximate tax percentages when the caller knows them (the
     // IBPT table), used where the company's regime asks for them.
+    // How the send waits for the environment: on a worker behind the wait window by default
+    // (AguardarTrabalho), so the screen keeps painting; empty: on the calling thread.
+    std::function<void(const QString& texto, const std::function<void()>& trabalho)> Aguardar = &AguardarTrabalho;
     TResultadoEmissao EmitirRegistro(int aNfseMaster,
                                      const std::optional<fisc::nfse::TTributosAproximados>& aAproximados = std::nullopt);
 

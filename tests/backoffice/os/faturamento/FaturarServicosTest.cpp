@@ -7,7 +7,10 @@
 #include "backoffice/os/faturamento/OSFaturamento.h"
 #include "common/base/Currency.h"
 
+#include "common/base/AguardarTrabalho.h"
+
 #include <QRegularExpression>
+#include <QTimer>
 #include <QSqlQuery>
 #include <chrono>
 #include <functional>
@@ -410,6 +413,35 @@ TEST_F(FaturarServicos, DpsQueNaoChegouEEmitidaDeNovo)
     EXPECT_TRUE(de_novo.Sucesso) << de_novo.Mensagem.toStdString();
     EXPECT_EQ(Linhas(8), QStringLiteral("14.01:4:80.00:rps1 14.01:2:80.00:rps2"));
     EXPECT_EQ(sefin.notas().size(), 1u);
+}
+
+// The send waits for the environment on a worker behind the wait window: the screen's thread
+// keeps serving its events meanwhile.
+TEST_F(FaturarServicos, EnvioEsperaForaDaThreadDaTela)
+{
+    Ordem(9, "0", "0");
+    Item(91, 9, 30, "1", "80", "TELA");
+    QStringList textos;
+    std::thread::id envio;
+    int eventos = 0;
+    QTimer relogioDaTela;
+    QObject::connect(&relogioDaTela, &QTimer::timeout, [&] { ++eventos; });
+    relogioDaTela.start(10);
+    SefinLocal::Roteiro lento(Forma::Atrasar);
+    lento.atrasoMs = 300;
+    sefin.programar(Servico::Emissao, lento);
+    dm->Aguardar = [&](const QString& texto, const std::function<void()>& trabalho) {
+        textos << texto;
+        AguardarTrabalho(texto, [&] {
+            envio = std::this_thread::get_id();
+            trabalho();
+        });
+    };
+    const TResultadoNFSeOS r = TOSFaturamento::FaturarServicosOS(*dados, 9, dm.get());
+    EXPECT_TRUE(r.Sucesso) << r.Mensagem.toStdString();
+    EXPECT_EQ(textos, QStringList{QStringLiteral("Enviando a NFS-e (RPS 1)...")});
+    EXPECT_NE(envio, std::this_thread::get_id());
+    EXPECT_GT(eventos, 5);
 }
 
 } // namespace

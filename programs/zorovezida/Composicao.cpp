@@ -55,6 +55,7 @@
 #include "common/ui/VisualizadorHtml.h"
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 #include "backoffice/os/telas/FrmCadOS.h"
+#include "backoffice/os/telas/FrmMsgOS.h"
 #include "backoffice/nfe/telas/FrmConsNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/nfe/telas/FrmDfe.h"
@@ -155,6 +156,7 @@ void ComporZorovezida()
     // The NF-e form ("TfrmCadNFe", opened by the NF-e list and the checkout) and its recipient picker.
     TfrmCadNFe::Registrar(TProgramaNFe::Retaguarda);
     TfrmCadOS::Registrar();
+    TfrmCadMsgOS::Registrar();
     TfrmConsCliForNFe::Registrar();
     // The list of issued NF-e of the menu's "NF-e" ("TfrmConsNFe", a tab).
     TfrmConsNFe::Registrar();

@@ -1,5 +1,7 @@
 #include "backoffice/os/telas/FrmCadOS.h"
 
+#include "backoffice/os/telas/FrmMsgOS.h"
+
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -157,6 +159,11 @@ TfrmCadOS::TfrmCadOS(TDados& dados, QWidget* parent)
     setObjectName(QStringLiteral("frmCadOS"));
     setWindowTitle(u("Lançamento OS"));
     montar();
+    AoWhats = [](TfrmCadOS& f) {
+        if (f.m_os->OS().EmEdicao() && !f.executar([&] { f.m_os->Gravar(); })) return;
+        AbrirWhatsOS(f.m_dados, f.m_os->Codigo(), QString(), QString(), &f);
+        f.mostrarEventos();
+    };
 }
 
 TfrmCadOS::~TfrmCadOS() = default;

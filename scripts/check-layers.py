@@ -51,6 +51,7 @@ LAYERS = [
     ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/nfse/*", "fiscal/cte/*", "fiscal/mdfe/*", "fiscal/sat", "fiscal/print", "fiscal/print/relatorio", "devices/*", "backoffice/fiscalfiles/sped/escritor"], ["support"]),
     ("engines", ["payments/tef", "payments/pix", "payments/supertef", "payments/boleto"], ["support", "integration"]),
     ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "backoffice/finance/boleto/base", "backoffice/produtos/servicos", "backoffice/os/faturamento", "backoffice/os/edicao", "backoffice/nfe/fechamento", "backoffice/compras/manifesto", "backoffice/transporte/cadastros", "backoffice/transporte/dados", "backoffice/transporte/cte", "backoffice/fiscalfiles/*", "backoffice/fiscalfiles/sped/dados", "backoffice/fiscalfiles/sped/geracao", "backoffice/fiscalfiles/sped/icms", "backoffice/fiscalfiles/sped/contribuicoes", "backoffice/fiscalfiles/sped/prevalidacao", "backoffice/fiscalfiles/sintegra", "backoffice/vendas/saida", "simulacao"], None),
+    ("domain", ["backoffice/os/cadastros", "backoffice/os/lista"], None),
     ("ui kit", ["common/ui"], None),
     ("screens", ["**/telas", "pos/sale/registro"], None),
     ("shell", ["shell"], None),

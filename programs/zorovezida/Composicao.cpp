@@ -83,6 +83,7 @@
 #include "pos/sat/EmissaoCFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "backoffice/nfse/telas/FrmConfigNFSe.h"
+#include "backoffice/os/cadastros/telas/FrmCadTipoOS.h"
 #include "pos/nfce/econf/DmECONF.h"
 #include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -238,6 +239,9 @@ void ComporZorovezida()
     TfrmCBRconfig::Registrar();
     // The NFS-e settings "Configuração NFS-e" of "MnConfigNFSe" (modal).
     nfse::RegistrarTelas();
+    // The service-order types "Tipos de OS" (MnTiposOS), the recurring contracts (MnRecorrenciaOS)
+    // and the service-order reports (MnRelOS), all modal.
+    oscadastros::RegistrarTelas();
     // The register of issued boletos "Boletos Emitidos" of "MnBoletoGerenciador" (a tab).
     TfrmGERENCIADORconsulta::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).

@@ -1,0 +1,22 @@
+#include "backoffice/os/cadastros/telas/FrmCadTipoOS.h"
+#include "backoffice/os/cadastros/telas/FrmRecorrenciaOS.h"
+#include "backoffice/os/cadastros/telas/FrmRelOS.h"
+#include "common/dados/Dados.h"
+#include "common/ui/RegistroTelas.h"
+
+namespace oscadastros {
+
+void RegistrarTelas()
+{
+    TRegistroTelas::Registrar(QStringLiteral("TfrmCadTipoOS"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmCadTipoOS(*Dados, parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmRecorrenciaOS"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmRecorrenciaOS(*Dados, parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmRelOS"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmRelOS(*Dados, parent) : nullptr;
+    });
+}
+
+} // namespace oscadastros

@@ -52,6 +52,7 @@ LAYERS = [
     ("engines", ["payments/tef", "payments/pix", "payments/supertef", "payments/boleto"], ["support", "integration"]),
     ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "backoffice/finance/boleto/base", "backoffice/produtos/servicos", "backoffice/os/faturamento", "backoffice/os/edicao", "backoffice/nfe/fechamento", "backoffice/compras/manifesto", "backoffice/transporte/cadastros", "backoffice/transporte/dados", "backoffice/transporte/cte", "backoffice/fiscalfiles/*", "backoffice/fiscalfiles/sped/dados", "backoffice/fiscalfiles/sped/geracao", "backoffice/fiscalfiles/sped/icms", "backoffice/fiscalfiles/sped/contribuicoes", "backoffice/fiscalfiles/sped/prevalidacao", "backoffice/fiscalfiles/sintegra", "backoffice/vendas/saida", "simulacao"], None),
     ("domain", ["backoffice/os/cadastros", "backoffice/os/lista"], None),
+    ("domain", ["backoffice/finance/boleto/remessa"], None),
     ("ui kit", ["common/ui"], None),
     ("screens", ["**/telas", "pos/sale/registro"], None),
     ("shell", ["shell"], None),

@@ -30,6 +30,7 @@
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/boleto/telas/FrmCBRconfig.h"
+#include "backoffice/finance/boleto/remessa/telas/FrmREMESSAmanutencao.h"
 #include "backoffice/finance/boleto/telas/FrmGERENCIADORconsulta.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
@@ -244,6 +245,8 @@ void ComporZorovezida()
     oscadastros::RegistrarTelas();
     // The register of issued boletos "Boletos Emitidos" of "MnBoletoGerenciador" (a tab).
     TfrmGERENCIADORconsulta::Registrar();
+    // The boleto remittances "Remessa Manutenção" of "MnBoletoRemessa" (a tab).
+    TfrmREMESSAmanutencao::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).
     TfrmConcFinanceira::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office

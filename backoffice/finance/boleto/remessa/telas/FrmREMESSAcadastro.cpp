@@ -131,7 +131,7 @@ void TfrmREMESSAcadastro::reabrir()
 
 void TfrmREMESSAcadastro::btnIncluirTitulosClick()
 {
-    if (!btnIncluirTitulos->isVisible()) return;
+    if (btnIncluirTitulos->isHidden()) return;
     try {
         for (int c : m_rem.IncluirTitulos(m_cab.uuid))
             if (!m_incluidos.contains(c)) m_incluidos << c;
@@ -146,7 +146,7 @@ void TfrmREMESSAcadastro::btnIncluirTitulosClick()
 void TfrmREMESSAcadastro::btnExcluirClick()
 {
     const int l = grdTitulos->currentRow();
-    if (!btnExcluir->isVisible() || l < 0 || l >= m_titulos.size()) return;
+    if (btnExcluir->isHidden() || l < 0 || l >= m_titulos.size()) return;
     if (TDialogo::Confirmar(kConfirmacao, QStringLiteral("Confirma exclusão do registro selecionado ?"))) {
         try {
             m_rem.ExcluirTitulo(m_cab.uuid, m_titulos.at(l).codigo);
@@ -159,7 +159,7 @@ void TfrmREMESSAcadastro::btnExcluirClick()
 
 void TfrmREMESSAcadastro::btnLimparClick()
 {
-    if (!btnLimpar->isVisible()) return;
+    if (btnLimpar->isHidden()) return;
     if (TDialogo::Confirmar(kConfirmacao, QStringLiteral("Confirma limpeza de todos registros ?"))) {
         try {
             m_rem.Limpar(m_cab.uuid);
@@ -172,7 +172,7 @@ void TfrmREMESSAcadastro::btnLimparClick()
 
 void TfrmREMESSAcadastro::btnConfirmarClick()
 {
-    if (!btnConfirmar->isVisible()) return;
+    if (btnConfirmar->isHidden()) return;
     try {
         if (m_cab.id <= 0) m_rem.Gravar(m_cab);
     } catch (const std::exception& e) {

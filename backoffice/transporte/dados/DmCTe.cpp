@@ -172,11 +172,21 @@ void TdmCTe::Executar(const std::function<void(TFiscCTe&)>& AOperacao)
     } fim{FExecutando};
 
     ConfiguraCTe();
+    struct Ocioso
+    {
+        TdmCTe& m;
+        ~Ocioso() { m.aplicarStatus(TStatusFiscCTe::stCTeIdle); }
+    } ocioso{*this};
+    ExecutarEmTrabalhador([&] { AOperacao(FiscCTe); });
+}
+
+void ExecutarEmTrabalhador(const std::function<void()>& AOperacao)
+{
     std::exception_ptr erro;
     QEventLoop espera;
     std::thread t([&] {
         try {
-            AOperacao(FiscCTe);
+            AOperacao();
         } catch (...) {
             erro = std::current_exception();
         }
@@ -187,7 +197,6 @@ void TdmCTe::Executar(const std::function<void(TFiscCTe&)>& AOperacao)
     espera.exec(QEventLoop::ExcludeUserInputEvents);
     t.join();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    aplicarStatus(TStatusFiscCTe::stCTeIdle);
     if (erro) std::rethrow_exception(erro);
 }
 

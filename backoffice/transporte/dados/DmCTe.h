@@ -77,4 +77,8 @@ extern TdmCTe* dmCTe;
 
 // The factory of the module registry ("TdmCTe"): the module over the program's data module, with
 // the status popup given (may be null).
+// Runs `AOperacao` on a worker thread while this (the screen) thread waits, painting but taking
+// no user input; the operation's exception reaches the caller.
+void ExecutarEmTrabalhador(const std::function<void()>& AOperacao);
+
 QObject* CriarDmCTe(QObject* dono, IStatusCTe* status);

@@ -8,6 +8,8 @@
 #include "pos/nfce/dados/ParametrosNFe.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -119,7 +121,34 @@ void TdmMDFe::aplicarStatus(TStatusFiscMDFe s)
 
 void TdmMDFe::FiscMDFeStatusChange()
 {
-    aplicarStatus(FiscMDFe.Status());
+    const TStatusFiscMDFe s = FiscMDFe.Status();
+    // On a worker (Executar) the popup belongs to the screen thread.
+    if (QThread::currentThread() == thread()) {
+        aplicarStatus(s);
+        return;
+    }
+    QPointer<TdmMDFe> eu(this);
+    QMetaObject::invokeMethod(
+        this, [eu, s] {
+            if (eu) eu->aplicarStatus(s);
+        },
+        Qt::QueuedConnection);
+}
+
+void TdmMDFe::Executar(const std::function<void(TFiscMDFe&)>& AOperacao)
+{
+    if (FExecutando) throw EFiscException(QStringLiteral("Operação do MDF-e em andamento."));
+    FExecutando = true;
+    struct Fim
+    {
+        TdmMDFe& m;
+        ~Fim()
+        {
+            m.FExecutando = false;
+            m.aplicarStatus(TStatusFiscMDFe::stMDFeIdle);
+        }
+    } fim{*this};
+    ExecutarEmTrabalhador([&] { AOperacao(FiscMDFe); });
 }
 
 bool TdmMDFe::PrepararEvento()

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,11 @@ public:
     // The payment group of an event from the record (one form of the bank group).
     static TInfPagMDFe PagamentoDoEvento(const TMDFePagtoEvento& APagto, bool AAntecipa);
 
+    // The operation on a worker thread while the screen thread waits (see ExecutarEmTrabalhador);
+    // the engine's status reaches the popup on the screen thread.
+    void Executar(const std::function<void(TFiscMDFe&)>& AOperacao);
+    bool Executando() const { return FExecutando; }
+
     void SetStatus(IStatusCTe* s) { FStatus = s; }
     QString TextoAtual() const { return FTexto; }
 
@@ -110,6 +116,7 @@ private:
     TDados& FDados;
     IStatusCTe* FStatus = nullptr;
     QString FTexto;
+    bool FExecutando = false;
 };
 
 // The manifest's codes of the values the editor stores; empty when the value has no code there.

@@ -117,12 +117,13 @@ TManifestoMDFe& TdmMDFe::PreencherMDFe(int ACodigo)
     ide.cUF = inteiro(emp("ID_UF"));
     ide.tpEmit = tipoMDFe == QLatin1String("NFE") ? 2 : 1;
     ide.mod = MDFe::kModelo;
-    ide.serie = inteiro(FDados.Valor(QStringLiteral("SELECT FIRST 1 MDFE_SERIE FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                     {empresa}));
+    ide.serie = inteiro(
+        FDados.Valor(QStringLiteral("SELECT FIRST 1 MDFE_SERIE FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {empresa}));
     ide.nMDF = inteiro(col("NUMERO_MDFE"));
     ide.cMDF = FiscDFeUtil::GerarCodigoDFe(ide.nMDF);
     const int modal = inteiro(col("MODAL"));
-    if (modal >= 2 && modal <= 4) recusar(QStringLiteral("Modal nao rodoviario ainda nao implementado - solicite ao suporte"));
+    if (modal >= 2 && modal <= 4)
+        recusar(QStringLiteral("Modal nao rodoviario ainda nao implementado - solicite ao suporte"));
     ide.modal = 1;
     ide.dhEmi = QDateTime::currentDateTime();
     ide.tpEmis = 1;
@@ -130,7 +131,10 @@ TManifestoMDFe& TdmMDFe::PreencherMDFe(int ACodigo)
     ide.indCanalVerde = texto(col("IND_CANAL_VERDE")) == QLatin1String("S");
     ide.indCarregaPosterior = texto(col("IND_CARREGA_POSTERIOR")) == QLatin1String("S");
     const QString tipo = texto(col("TIPO")).toUpper();
-    ide.tpTransp = tipo == QLatin1String("ETC") ? 1 : tipo == QLatin1String("TAC") ? 2 : tipo == QLatin1String("CTC") ? 3 : 0;
+    ide.tpTransp = tipo == QLatin1String("ETC")   ? 1
+                   : tipo == QLatin1String("TAC") ? 2
+                   : tipo == QLatin1String("CTC") ? 3
+                                                  : 0;
     ide.procEmi = 0;
     ide.verProc = QStringLiteral("1.0");
     ide.UFIni = texto(col("UF_INICIO")).toUpper();
@@ -160,8 +164,9 @@ TManifestoMDFe& TdmMDFe::PreencherMDFe(int ACodigo)
     ender.xMun = texto(emp("CIDADE"));
     ender.CEP = cep(emp("CEP"));
     if (ender.CEP.isEmpty() || digitos(emp("CEP")).size() > 8)
-        recusar(QStringLiteral("CEP da empresa inválido: \"%1\". Corrija o cadastro da empresa antes de transmitir o MDFe.")
-                    .arg(texto(emp("CEP"))));
+        recusar(
+            QStringLiteral("CEP da empresa inválido: \"%1\". Corrija o cadastro da empresa antes de transmitir o MDFe.")
+                .arg(texto(emp("CEP"))));
     ender.UF = texto(emp("UF"));
     ender.fone = texto(emp("FONE"));
 
@@ -281,11 +286,10 @@ TManifestoMDFe& TdmMDFe::PreencherMDFe(int ACodigo)
     // --- unloading cities: one per recipient city; a document without one goes to the final
     // destination ----------------------------------------------------------------------------------
     {
-        QSqlQuery q = FDados.Executa(
-            QStringLiteral("SELECT D.CHAVE, T.ID_CIDADE, T.CIDADE, T.CNPJ FROM MDFE_DETALHE D "
-                           "LEFT JOIN CTE_DESTINATARIO T ON T.CODIGO = D.FK_DESTINATARIO "
-                           "WHERE D.FK_MDFE_MASTER = ? ORDER BY D.CODIGO"),
-            {ACodigo});
+        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT D.CHAVE, T.ID_CIDADE, T.CIDADE, T.CNPJ FROM MDFE_DETALHE D "
+                                                    "LEFT JOIN CTE_DESTINATARIO T ON T.CODIGO = D.FK_DESTINATARIO "
+                                                    "WHERE D.FK_MDFE_MASTER = ? ORDER BY D.CODIGO"),
+                                     {ACodigo});
         std::map<int, size_t> porCidade;
         std::set<QString> autorizados;
         const int destino = inteiro(col("ID_DESTINO"));
@@ -331,7 +335,7 @@ TManifestoMDFe& TdmMDFe::PreencherMDFe(int ACodigo)
             const QString resp = texto(q.value(1));
             s.respSeg = resp.compare(QLatin1String("Emitente"), Qt::CaseInsensitive) == 0  ? 1
                         : resp.compare(QLatin1String("Tomador"), Qt::CaseInsensitive) == 0 ? 2
-                                                                                            : anterior;
+                                                                                           : anterior;
             anterior = s.respSeg;
             // The responsible named by respSeg: the issuer or the contractor.
             s.CNPJCPFResp = s.respSeg == 2 ? contratante : d.Emit.CNPJCPF;
@@ -395,7 +399,8 @@ TManifestoMDFe& TdmMDFe::PreencherMDFe(int ACodigo)
                 QStringLiteral("SELECT FIRST 1 COD_BANCO, COD_AGENCIA, CNPJ_IPEF, PIX FROM MDFE_PAGTO_BANCO "
                                "WHERE FK_MDFE_PAGTO = ? ORDER BY CODIGO"),
                 {q.value(0)});
-            if (qb.next()) p.infBanc = {texto(qb.value(0)), texto(qb.value(1)), digitos(qb.value(2)), texto(qb.value(3))};
+            if (qb.next())
+                p.infBanc = {texto(qb.value(0)), texto(qb.value(1)), digitos(qb.value(2)), texto(qb.value(3))};
             rodo.infPag.push_back(p);
         }
     }

@@ -8,6 +8,7 @@
 #include "simulacao/Xmlsec.h"
 #include "tests/support/dmnfe/BaseSefaz.h"
 #include "tests/support/mdfe/FixturesMDFe.h"
+#include "tests/support/mdfe/LinhasMDFe.h"
 
 #include <gtest/gtest.h>
 
@@ -30,76 +31,8 @@ protected:
         definir(QStringLiteral("AMBIENTE"), 1);
         definir(QStringLiteral("UF"), QStringLiteral("SP"));
         definir(QStringLiteral("MDFE_SERIE"), QStringLiteral("3"));
-        const QString cnpj = testsupport::TestPki::get().cnpj;
-        dados->Executa(QStringLiteral(
-                           "UPDATE EMPRESA SET CNPJ = ?, ID_UF = 35, IE = '111.111.111.119', RAZAO = 'TRANSPORTES TESTE LTDA', "
-                           "FANTASIA = 'TESTE', ENDERECO = 'RUA DAS FLORES', NUMERO = '100', BAIRRO = 'CENTRO', "
-                           "CEP = '01001000', FONE = '1133334444', RESPONSAVEL_TECNICO = 'S' WHERE CODIGO = 7"),
-                       {cnpj});
-        dados->Executa(QStringLiteral("DELETE FROM RESPONSAVEL_TECNICO"));
-        dados->Executa(QStringLiteral("INSERT INTO RESPONSAVEL_TECNICO (CODIGO, CNPJ, NOME, EMAIL, TELEFONE) VALUES "
-                                      "(1, '11.222.333/0001-81', 'SUPORTE', 'suporte@exemplo.com.br', '(11) 3333-4444')"));
-        dados->AbreEmpresa();
-        for (const char* sql : {
-                 "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3304557, 'RIO DE JANEIRO', 'RJ', 33) "
-                 "MATCHING (CODIGO)",
-                 "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3303302, 'NITEROI', 'RJ', 33) "
-                 "MATCHING (CODIGO)",
-                 "INSERT INTO TRANSPORTADORA (CODIGO, NOME, CNPJ, IE, UF) VALUES "
-                 "(5, 'TRANSPORTES PARCEIROS LTDA', '11.444.777/0001-61', '111.111.111.119', 'SP')",
-                 "INSERT INTO TRANSPORTADORA (CODIGO, NOME, CNPJ, UF) VALUES (6, 'OUTRA TRANSPORTADORA', '11222333000181', 'SP')",
-                 "INSERT INTO TRANSPORTADORA_MOTORISTA (CODIGO, FK_TRANSPORTADORA, NOME, CPF) VALUES "
-                 "(8, 5, 'JOSE DA SILVA', '39053344705')",
-                 "INSERT INTO TRANSPORTADORA_MOTORISTA (CODIGO, FK_TRANSPORTADORA, NOME, CPF) VALUES "
-                 "(9, 6, 'OUTRO MOTORISTA', '11144477735')",
-                 "INSERT INTO VEICULOS_CAVALO (PLACA, UF, RENAVAM, TARA, PESO, TIPO, CARROCERIA, RNTC, ATIVO) VALUES "
-                 "('ABC1D23', 'SP', '123456789', 8000.700, 25000, 3, 2, '12345678', 'S')",
-                 "INSERT INTO VEICULOS_REBOQUE (CODIGO, PLACA_CAVALO, PLACA, RENAVAM, TARA, PESO, CARROCERIA, UF, RNTC) "
-                 "VALUES (1, 'ABC1D23', 'REB0A01', '111111111', 7000, 30000, 3, 'SP', '87654321')",
-                 "INSERT INTO VEICULOS_REBOQUE (CODIGO, PLACA_CAVALO, PLACA, RENAVAM, TARA, PESO, CARROCERIA, UF, RNTC) "
-                 "VALUES (2, 'ABC1D23', 'REB0A02', '222222222', 7000, 30000, 3, 'SP', '87654321')",
-                 "INSERT INTO VEICULOS_REBOQUE (CODIGO, PLACA_CAVALO, PLACA, RENAVAM, TARA, PESO, CARROCERIA, UF, RNTC) "
-                 "VALUES (3, 'ABC1D23', 'REB0A03', '333333333', 7000, 30000, 3, 'SP', '87654321')",
-                 "INSERT INTO VEICULOS_REBOQUE (CODIGO, PLACA_CAVALO, PLACA, RENAVAM, TARA, PESO, CARROCERIA, UF, RNTC) "
-                 "VALUES (4, 'ABC1D23', 'REB0A04', '444444444', 7000, 30000, 3, 'SP', '87654321')",
-                 "INSERT INTO CTE_DESTINATARIO (CODIGO, NOME, CNPJ, ID_CIDADE, CIDADE) VALUES "
-                 "(1, 'DEST RIO UM', '11.444.777/0001-61', 3304557, 'RIO DE JANEIRO')",
-                 "INSERT INTO CTE_DESTINATARIO (CODIGO, NOME, CNPJ, ID_CIDADE, CIDADE) VALUES "
-                 "(2, 'DEST RIO DOIS', '11222333000181', 3304557, 'RIO DE JANEIRO')",
-                 "INSERT INTO CTE_DESTINATARIO (CODIGO, NOME, CNPJ, ID_CIDADE, CIDADE) VALUES "
-                 "(3, 'DEST NITEROI', '11444777000161', 3303302, 'NITEROI')",
-                 // The manifest: CT-e documents from Sao Paulo to Rio through MG.
-                 "INSERT INTO MDFE_MASTER (CODIGO, FK_EMPRESA, NUMERO_MDFE, SERIE, SITUACAO, FK_TRANSPORTADOR, "
-                 "FK_MOTORISTA, PLACA, TIPO_MDFE, TIPO, CARGA_PROPRIA, MODAL, UF_INICIO, UF_FIM, ID_ORIGEM, ID_DESTINO, "
-                 "UNIDADE_CARGA, QTD_CARGA, VALOR_CARGA, QTD_CTE, TIPO_CARGA, PRODUTO_PREDOMINANTE, NCM, "
-                 "CNPJ_RESPONSAVEL, INFCPL, CATEG_COMB_VEIC, IND_CANAL_VERDE, IND_CARREGA_POSTERIOR, ID_MUNICIPIO) "
-                 "VALUES (50, 7, 51, 1, 'A', 5, 8, 'ABC1D23', 'CTE', 'ETC', 'N', 1, 'SP', 'RJ', 3550308, 3304557, "
-                 "'1', 12505.000, 1000.00, 3, 4, 'MOVEIS', '94036000', '11.444.777/0001-61', "
-                 "'ENTREGA EM HORARIO COMERCIAL', 3, 'N', 'S', '0')",
-                 "INSERT INTO MDFE_PERCURSO (CODIGO, FK_MDFE_MASTER, UF) VALUES (1, 50, 'MG')",
-                 "INSERT INTO MDFE_DETALHE (CODIGO, FK_MDFE_MASTER, CHAVE, FK_DESTINATARIO, VALOR, PESO) VALUES "
-                 "(1, 50, '35261211444777000161570010000001231000001234', 1, 400, 5000)",
-                 "INSERT INTO MDFE_DETALHE (CODIGO, FK_MDFE_MASTER, CHAVE, FK_DESTINATARIO, VALOR, PESO) VALUES "
-                 "(2, 50, '35261211444777000161570010000001241000001240', 2, 300, 4000)",
-                 "INSERT INTO MDFE_DETALHE (CODIGO, FK_MDFE_MASTER, CHAVE, FK_DESTINATARIO, VALOR, PESO) VALUES "
-                 "(3, 50, '35261211444777000161570010000001251000001255', 3, 300, 3505)",
-                 "INSERT INTO MDFE_SEGURADORA (CODIGO, FK_MDFE, RESPONSAVEL, NOME, CNPJ, APOLICE) VALUES "
-                 "(1, 50, 'Tomador', 'SEGURADORA EXEMPLO', '11.222.333/0001-81', 'APOL123')",
-                 "INSERT INTO MDFE_AVERBACAO (CODIGO, FK_MDFE_SEGURADORA, AVERBACAO) VALUES (1, 1, 'AVERB0001')",
-                 "INSERT INTO MDFE_AVERBACAO (CODIGO, FK_MDFE_SEGURADORA, AVERBACAO) VALUES (2, 1, 'AVERB0002')",
-                 "INSERT INTO MDFE_CIOT (CODIGO, FK_MDFE_MASTER, CIOT, CNPJCPF) VALUES (1, 50, '123456789012', '11444777000161')",
-                 "INSERT INTO MDFE_VALE_PEDAGIO (CODIGO, FK_MDFE_MASTER, CNPJ_FORN, CNPJ_PG, N_COMPRA, V_VALE_PED, TP_VALE_PED) "
-                 "VALUES (1, 50, '11444777000161', '39053344705', '987', 45.50, 1)",
-                 "INSERT INTO MDFE_LACRES (CODIGO, FK_MDFE_MASTER, TIPO, N_LACRE) VALUES (1, 50, 0, 'L123')",
-                 "INSERT INTO MDFE_LACRES (CODIGO, FK_MDFE_MASTER, TIPO, N_LACRE) VALUES (2, 50, 1, 'UNIDADE9')",
-                 "INSERT INTO MDFE_LOTACAO (FK_MDFE_MASTER, ORIG_CEP, DEST_CEP) VALUES (50, 1001000, 20040020)",
-                 "INSERT INTO MDFE_PAGTO (CODIGO, FK_MDFE_MASTER, X_NOME, CPF_CNPJ, V_CONTRATO, IND_PAG, IND_ALTO_DESEMP, "
-                 "IND_ANTECIPA_ADIANT) VALUES (1, 50, 'CONTRATANTE EXEMPLO LTDA', '11444777000161', 1500.00, 0, 'N', 'N')",
-                 "INSERT INTO MDFE_PAGTO_COMP (CODIGO, FK_MDFE_PAGTO, TP_COMP, V_COMP, X_COMP) VALUES (1, 1, 3, 1500.00, 'FRETE')",
-                 "INSERT INTO MDFE_PAGTO_BANCO (CODIGO, FK_MDFE_PAGTO, COD_BANCO, COD_AGENCIA, PIX) VALUES "
-                 "(1, 1, '', '', 'financeiro@exemplo.com.br')",
-             })
-            dados->Executa(QString::fromLatin1(sql));
+        mdfefixtures::semearCadastros(*dados);
+        mdfefixtures::semearManifesto(*dados);
         mdfe = std::make_unique<TdmMDFe>(nullptr, *dados);
         mdfe->FiscMDFe.Configuracoes().Arquivos().SetIniServicos(diretorio);
         mdfe->FiscMDFe.Configuracoes().WebServices().SetTimeOut(20000);
@@ -120,9 +53,9 @@ protected:
         EXPECT_EQ(testsupport::xmllintTexto(mdfefixtures::kSchemas + QStringLiteral("mdfe_v3.00.xsd"), xml), QString());
         const QString rodo = mdfefixtures::elemento(xml, QStringLiteral("rodo"));
         EXPECT_FALSE(rodo.isEmpty());
-        EXPECT_EQ(testsupport::xmllintTexto(mdfefixtures::kSchemas + QStringLiteral("mdfeModalRodoviario_v3.00.xsd"),
-                                            rodo),
-                  QString());
+        EXPECT_EQ(
+            testsupport::xmllintTexto(mdfefixtures::kSchemas + QStringLiteral("mdfeModalRodoviario_v3.00.xsd"), rodo),
+            QString());
         const auto v = testsupport::xmlsecVerifica(xml, QStringLiteral("http://www.portalfiscal.inf.br/mdfe:infMDFe"));
         EXPECT_TRUE(v.ok) << v.saida.toStdString();
         return xml;
@@ -199,7 +132,8 @@ TEST_F(PreencherMDFeTeste, ManifestoDasLinhasValidoEAutorizado)
     EXPECT_FALSE(xml.contains(QStringLiteral("REB0A04")));
 
     EXPECT_EQ(mdfe->FiscMDFe.Enviar().cStat, 100);
-    for (const auto& r : sefaz.requisicoes()) EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
+    for (const auto& r : sefaz.requisicoes())
+        EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
     EXPECT_FALSE(m.XMLProcessado().isEmpty());
 }
 
@@ -279,15 +213,19 @@ TEST_F(PreencherMDFeTeste, RecusasSemManifestoNoMotor)
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"UPDATE MDFE_MASTER SET MODAL = 2 WHERE CODIGO = 50", "Modal nao rodoviario ainda nao implementado - solicite ao suporte"},
+        {"UPDATE MDFE_MASTER SET MODAL = 2 WHERE CODIGO = 50",
+         "Modal nao rodoviario ainda nao implementado - solicite ao suporte"},
         {"UPDATE MDFE_MASTER SET PLACA = 'ZZZ9Z99' WHERE CODIGO = 50", "Veículo não foi encontrado!"},
         // The driver of another carrier is not the manifest's.
         {"UPDATE MDFE_MASTER SET FK_MOTORISTA = 9 WHERE CODIGO = 50", "Motorista não foi encontrado!"},
         {"UPDATE MDFE_MASTER SET FK_MOTORISTA = NULL WHERE CODIGO = 50", "Motorista não foi encontrado!"},
         {"UPDATE MDFE_MASTER SET CNPJ_RESPONSAVEL = '  ' WHERE CODIGO = 50", "Informe o CNPJ / CPF do Contratante"},
-        {"UPDATE MDFE_MASTER SET UNIDADE_CARGA = '0' WHERE CODIGO = 50", "Unidade de Carga do MDFe deve ser 01 - KG ou 02 - TON"},
-        {"UPDATE MDFE_MASTER SET CATEG_COMB_VEIC = 11 WHERE CODIGO = 50", "Categoria Combustível escolhida não existe no MDFe"},
-        {"UPDATE MDFE_MASTER SET CATEG_COMB_VEIC = 12 WHERE CODIGO = 50", "Categoria Combustível escolhida não existe no MDFe"},
+        {"UPDATE MDFE_MASTER SET UNIDADE_CARGA = '0' WHERE CODIGO = 50",
+         "Unidade de Carga do MDFe deve ser 01 - KG ou 02 - TON"},
+        {"UPDATE MDFE_MASTER SET CATEG_COMB_VEIC = 11 WHERE CODIGO = 50",
+         "Categoria Combustível escolhida não existe no MDFe"},
+        {"UPDATE MDFE_MASTER SET CATEG_COMB_VEIC = 12 WHERE CODIGO = 50",
+         "Categoria Combustível escolhida não existe no MDFe"},
         {"UPDATE EMPRESA SET CEP = NULL WHERE CODIGO = 7", "CEP da empresa inválido"},
         {"UPDATE VEICULOS_CAVALO SET TIPO = 0", "Informe o Tipo de Rodado do veículo ABC1D23"},
         {"UPDATE MDFE_VALE_PEDAGIO SET TP_VALE_PED = 2", "tipo de vale-pedágio da compra 987 não é aceito"},

@@ -149,14 +149,19 @@ void TdmCTe::FiscCTeStatusChange()
 {
     const TStatusFiscCTe s = FiscCTe.Status();
     // The engine works on a worker: the popup is the screen thread's.
-    if (QThread::currentThread() == thread()) {
-        aplicarStatus(s);
+    NaLinhaDe(this, [this, s] { aplicarStatus(s); });
+}
+
+void NaLinhaDe(QObject* AAlvo, const std::function<void()>& AAcao)
+{
+    if (QThread::currentThread() == AAlvo->thread()) {
+        AAcao();
         return;
     }
-    QPointer<TdmCTe> eu(this);
+    QPointer<QObject> alvo(AAlvo);
     QMetaObject::invokeMethod(
-        this, [eu, s] {
-            if (eu) eu->aplicarStatus(s);
+        AAlvo, [alvo, AAcao] {
+            if (alvo) AAcao();
         },
         Qt::QueuedConnection);
 }

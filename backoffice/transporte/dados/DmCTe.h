@@ -77,6 +77,9 @@ extern TdmCTe* dmCTe;
 
 // The factory of the module registry ("TdmCTe"): the module over the program's data module, with
 // the status popup given (may be null).
+// Runs `AAcao` now when this is `AAlvo`'s thread, else queued to it (dropped if `AAlvo` is gone).
+void NaLinhaDe(QObject* AAlvo, const std::function<void()>& AAcao);
+
 // Runs `AOperacao` on a worker thread while this (the screen) thread waits, painting but taking
 // no user input; the operation's exception reaches the caller.
 void ExecutarEmTrabalhador(const std::function<void()>& AOperacao);

@@ -8,8 +8,6 @@
 #include "pos/nfce/dados/ParametrosNFe.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -123,16 +121,7 @@ void TdmMDFe::FiscMDFeStatusChange()
 {
     const TStatusFiscMDFe s = FiscMDFe.Status();
     // On a worker (Executar) the popup belongs to the screen thread.
-    if (QThread::currentThread() == thread()) {
-        aplicarStatus(s);
-        return;
-    }
-    QPointer<TdmMDFe> eu(this);
-    QMetaObject::invokeMethod(
-        this, [eu, s] {
-            if (eu) eu->aplicarStatus(s);
-        },
-        Qt::QueuedConnection);
+    NaLinhaDe(this, [this, s] { aplicarStatus(s); });
 }
 
 void TdmMDFe::Executar(const std::function<void(TFiscMDFe&)>& AOperacao)

@@ -6,7 +6,7 @@
 #include "fiscal/mdfe/writer/MDFeXmlWriter.h"
 #include "simulacao/SefazLocal.h"
 #include "tests/support/mdfe/FixturesMDFe.h"
-#include "tests/support/dmnfe/BaseSefaz.h"
+#include "tests/support/dmmdfe/BaseDmMDFe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,12 @@ using testsupport::SefazLocal;
 
 namespace {
 
-class DmMDFeTeste : public testenfce::BaseSefaz
+class DmMDFeTeste : public mdfefixtures::BaseDmMDFe
 {
 protected:
     void SetUp() override
     {
-        BaseSefaz::SetUp();
-        definir(QStringLiteral("MDFE_PATH_SCHEMA"), mdfefixtures::kSchemas);
-        definir(QStringLiteral("MDFE_PATH_SALVAR"), pasta.filePath(QStringLiteral("mdfe")));
-        definir(QStringLiteral("AMBIENTE"), 1);
-        definir(QStringLiteral("UF"), QStringLiteral("SP"));
-        mdfe = std::make_unique<TdmMDFe>(nullptr, *dados);
-        mdfe->FiscMDFe.Configuracoes().Arquivos().SetIniServicos(diretorio);
-        mdfe->FiscMDFe.Configuracoes().WebServices().SetTimeOut(20000);
+        BaseDmMDFe::SetUp();
         mdfe->SetStatus(&status);
         // An authorised manifest and its row.
         mdfe->ConfiguraMDFe();
@@ -45,7 +38,7 @@ protected:
     void TearDown() override
     {
         mdfe.reset();
-        BaseSefaz::TearDown();
+        BaseDmMDFe::TearDown();
     }
     QString situacao() { return dados->Valor(QStringLiteral("SELECT SITUACAO FROM MDFE_MASTER WHERE CODIGO = 77")).toString().trimmed(); }
     int eventos() { return dados->Valor(QStringLiteral("SELECT COUNT(*) FROM MDFE_EVENTOS")).toInt(); }
@@ -71,7 +64,6 @@ protected:
         void Mostrar(const QString& t) override { textos << t; }
         void Esconder() override {}
     } status;
-    std::unique_ptr<TdmMDFe> mdfe;
     QString chave, protocolo, cnpj;
 };
 

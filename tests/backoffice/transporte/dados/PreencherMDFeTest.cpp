@@ -6,7 +6,7 @@
 
 #include "simulacao/SefazLocal.h"
 #include "simulacao/Xmlsec.h"
-#include "tests/support/dmnfe/BaseSefaz.h"
+#include "tests/support/dmmdfe/BaseDmMDFe.h"
 #include "tests/support/mdfe/FixturesMDFe.h"
 #include "tests/support/mdfe/LinhasMDFe.h"
 
@@ -20,28 +20,15 @@ const QString kCTe1 = QStringLiteral("352612114447770001615700100000012310000012
 const QString kCTe2 = QStringLiteral("35261211444777000161570010000001241000001240");
 const QString kCTe3 = QStringLiteral("35261211444777000161570010000001251000001255");
 
-class PreencherMDFeTeste : public testenfce::BaseSefaz
+class PreencherMDFeTeste : public mdfefixtures::BaseDmMDFe
 {
 protected:
     void SetUp() override
     {
-        BaseSefaz::SetUp();
-        definir(QStringLiteral("MDFE_PATH_SCHEMA"), mdfefixtures::kSchemas);
-        definir(QStringLiteral("MDFE_PATH_SALVAR"), pasta.filePath(QStringLiteral("mdfe")));
-        definir(QStringLiteral("AMBIENTE"), 1);
-        definir(QStringLiteral("UF"), QStringLiteral("SP"));
-        definir(QStringLiteral("MDFE_SERIE"), QStringLiteral("3"));
+        BaseDmMDFe::SetUp();
         mdfefixtures::semearCadastros(*dados);
         mdfefixtures::semearManifesto(*dados);
-        mdfe = std::make_unique<TdmMDFe>(nullptr, *dados);
-        mdfe->FiscMDFe.Configuracoes().Arquivos().SetIniServicos(diretorio);
-        mdfe->FiscMDFe.Configuracoes().WebServices().SetTimeOut(20000);
         mdfe->ConfiguraMDFe();
-    }
-    void TearDown() override
-    {
-        mdfe.reset();
-        BaseSefaz::TearDown();
     }
     void mudar(const QString& sql) { dados->Executa(sql); }
 
@@ -60,8 +47,6 @@ protected:
         EXPECT_TRUE(v.ok) << v.saida.toStdString();
         return xml;
     }
-
-    std::unique_ptr<TdmMDFe> mdfe;
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "backoffice/transporte/dados/DmMDFe.h"
 #include "simulacao/SefazLocal.h"
 #include "simulacao/Xmlsec.h"
-#include "tests/support/dmnfe/BaseSefaz.h"
+#include "tests/support/dmmdfe/BaseDmMDFe.h"
 #include "tests/support/mdfe/FixturesMDFe.h"
 #include "tests/support/mdfe/LinhasMDFe.h"
 
@@ -24,17 +24,12 @@ namespace {
 const QString kNFe1 = QStringLiteral("35261212345678000195550010000001011000001010");
 const QString kNFe2 = QStringLiteral("35261212345678000195550010000001021000001025");
 
-class EdicaoMDFeTeste : public testenfce::BaseSefaz
+class EdicaoMDFeTeste : public mdfefixtures::BaseDmMDFe
 {
 protected:
     void SetUp() override
     {
-        BaseSefaz::SetUp();
-        definir(QStringLiteral("MDFE_PATH_SCHEMA"), mdfefixtures::kSchemas);
-        definir(QStringLiteral("MDFE_PATH_SALVAR"), pasta.filePath(QStringLiteral("mdfe")));
-        definir(QStringLiteral("AMBIENTE"), 1);
-        definir(QStringLiteral("UF"), QStringLiteral("SP"));
-        definir(QStringLiteral("MDFE_SERIE"), QStringLiteral("3"));
+        BaseDmMDFe::SetUp();
         mdfefixtures::semearCadastros(*dados);
         for (const char* sql : {
                  "INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, CEP, UF, CODMUN) VALUES "
@@ -58,16 +53,12 @@ protected:
                  "VALUES (2, 124, 7, '35261211444777000161570010000001241000001240', 'C', 2, 300, 4000)",
              })
             dados->Executa(QString::fromLatin1(sql));
-        modulo = std::make_unique<TdmMDFe>(nullptr, *dados);
-        modulo->FiscMDFe.Configuracoes().Arquivos().SetIniServicos(diretorio);
-        modulo->FiscMDFe.Configuracoes().WebServices().SetTimeOut(20000);
-        edicao = std::make_unique<TEdicaoMDFe>(*dados, *modulo);
+        edicao = std::make_unique<TEdicaoMDFe>(*dados, *mdfe);
     }
     void TearDown() override
     {
         edicao.reset();
-        modulo.reset();
-        BaseSefaz::TearDown();
+        BaseDmMDFe::TearDown();
     }
     QStringList textos()
     {
@@ -90,7 +81,6 @@ protected:
         edicao->Definir(QStringLiteral("NCM"), QStringLiteral("94036000"));
     }
 
-    std::unique_ptr<TdmMDFe> modulo;
     std::unique_ptr<TEdicaoMDFe> edicao;
 };
 

@@ -270,6 +270,11 @@ void SefinLocal::tratar(Servico s, const httplib::Request& req, httplib::Respons
         res.set_content("Erro interno do servidor", "text/plain");
         registrar(500);
         return;
+    case Forma::Html200:
+        res.status = 200;
+        res.set_content("<!DOCTYPE html><html><body><h1>Servico indisponivel</h1></body></html>", "text/html");
+        registrar(200);
+        return;
     case Forma::Erros:
         res.status = roteiro.status > 0 ? roteiro.status : 400;
         res.set_content(jsonErros(roteiro.erros), "application/json");

@@ -39,6 +39,7 @@ public:
         Normal,
         Erros,           // `status` (400 by default) with `erros`
         Http500,         // plain text
+        Html200,         // status 200 with an HTML page (a portal's error page instead of the document)
         Atrasar,         // waits `atrasoMs`, then decides and answers
         DecidirEAtrasar, // decides and remembers, then the answer waits `atrasoMs`
         FecharConexao,   // decides and remembers, then the connection is dropped mid-answer

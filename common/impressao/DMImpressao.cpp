@@ -76,6 +76,11 @@ QVariantMap TDMImpressao::linhaTerminal() const
     return r;
 }
 
+QString TDMImpressao::TipoImpressora() const
+{
+    return linhaTerminal().value(QStringLiteral("TIPOIMPRESSORA")).toString().trimmed();
+}
+
 void TDMImpressao::ConfiguraImpressora(const QString& porta)
 {
     TFiscPosPrinter& p = FiscPosPrinter1;

@@ -38,6 +38,10 @@ public:
     // Prints the test page; failures are ignored.
     void TestaImpressora();
 
+    // This terminal's printer type (VENDAS_TERMINAIS.TIPOIMPRESSORA, trimmed): "2" is the ESC/POS
+    // receipt printer.
+    QString TipoImpressora() const;
+
     // The test page's text for the driver as configured.
     QString TextoTeste() const;
     QString UltimoErro() const { return m_ultimoErro; }

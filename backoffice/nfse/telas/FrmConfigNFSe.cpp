@@ -1,4 +1,5 @@
 #include "backoffice/nfse/telas/FrmConfigNFSe.h"
+#include "backoffice/nfse/telas/FrmConsNFSe.h"
 #include "backoffice/nfse/DmNFSe.h"
 #include "common/base/Ambiente.h"
 #include "common/base/FiscException.h"
@@ -24,6 +25,8 @@ void RegistrarTelas()
         if (!Dados) return nullptr;
         return new TfrmConfigNFSe(*Dados, DmNFSe(), parent);
     });
+    // "NFS-e Emitidas" of "MnNFSeEmitidas" (a tab).
+    TfrmConsNFSe::Registrar();
 }
 
 } // namespace nfse

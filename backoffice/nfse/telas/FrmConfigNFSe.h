@@ -15,7 +15,7 @@ class TDados;
 class TDmNFSe;
 
 namespace nfse {
-// TfrmConfigNFSe in the screen registry.
+// TfrmConfigNFSe and TfrmConsNFSe in the screen registry.
 void RegistrarTelas();
 } // namespace nfse
 

@@ -7,7 +7,7 @@
 #include "shell/Demonstracao.h"
 #include "shell/Menu.h"
 #include "shell/Principal.h"
-#include "tests/backoffice/nfse/NFSeBanco.h"
+#include "tests/support/nfse/NFSeBanco.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "backoffice/nfse/ListaNFSe.h"
 #include "common/impressao/DMImpressao.h"
 #include "common/integracao/TalvaneSelo.h"
-#include "tests/backoffice/nfse/NFSeBanco.h"
+#include "tests/support/nfse/NFSeBanco.h"
 #include "tests/support/AbridorRegistra.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/PdfTestUtil.h"

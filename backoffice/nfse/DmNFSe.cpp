@@ -141,6 +141,18 @@ bool TDmNFSe::AmbienteHomologacao()
     return a != QLatin1String("0");
 }
 
+// A call to the environment, on a worker behind the wait window when Aguardar is set.
+TRetornoNFSe TDmNFSe::noAmbiente(const QString& texto, const std::function<TRetornoNFSe()>& chamada)
+{
+    TRetornoNFSe r;
+    const auto trabalho = [&] { r = chamada(); };
+    if (Aguardar)
+        Aguardar(texto, trabalho);
+    else
+        trabalho();
+    return r;
+}
+
 QString TDmNFSe::RaizNFSe()
 {
     return pastaDe(TextoParametros("PATH_NFSE"), PastaDadosGravavel(FDados.PastaExe(), QStringLiteral("NFSe")));
@@ -567,13 +579,16 @@ bool TDmNFSe::SincronizarNacional(int aNfseMaster, QString& oMsg)
                                   "reemita a nota ou consulte a chave no portal nacional.");
             return false;
         }
-        const TRetornoNFSe n = FiscNFSe().ConsultarNFSe(chave);
+        const TRetornoNFSe n = noAmbiente(QStringLiteral("Consultando a NFS-e no ambiente nacional..."),
+                                          [&] { return FiscNFSe().ConsultarNFSe(chave); });
         if (!n.Ok() || n.xmlRetorno.isEmpty()) {
             oMsg = n.mensagem.isEmpty() ? QStringLiteral("O ambiente nacional nao devolveu a nota.") : n.mensagem;
             return false;
         }
         // The note carries no event: the cancellation is asked of the event query (404: none).
-        const TRetornoNFSe ev = FiscNFSe().ConsultarEvento(chave, QStringLiteral("101101"), 1);
+        const TRetornoNFSe ev = noAmbiente(QStringLiteral("Consultando os eventos da NFS-e..."), [&] {
+            return FiscNFSe().ConsultarEvento(chave, QStringLiteral("101101"), 1);
+        });
         if (ev.situacao != TSituacaoNFSe::Sucesso && ev.situacao != TSituacaoNFSe::NaoEncontrada) {
             oMsg = QStringLiteral("Nao foi possivel saber se a nota foi cancelada: ") + ev.mensagem;
             return false;
@@ -629,7 +644,8 @@ bool TDmNFSe::CancelarNota(const QString& aNumeroNFSe, const QString& aCodVerif,
         (doc.size() == 11 ? p.CPFAutor : p.CNPJAutor) = doc;
         p.chNFSe = chave;
         p.xMotivo = motivo;
-        const TRetornoNFSe r = FiscNFSe().Cancelar(p);
+        const TRetornoNFSe r =
+            noAmbiente(QStringLiteral("Enviando o cancelamento da NFS-e..."), [&] { return FiscNFSe().Cancelar(p); });
         if (r.situacao == TSituacaoNFSe::Rejeitada || (!r.Ok() && !r.erros.isEmpty())) {
             oMsg = r.mensagem;
             return false;
@@ -665,7 +681,9 @@ bool TDmNFSe::CancelarRegistroNFSe(int aNfseMaster, const QString& aMotivo, QStr
                       q.value(5).toDouble(), q.value(6).toDateTime(), chave, aMotivo, oMsg))
         return false;
     // Registered: the event query confirms it before the record changes.
-    const TRetornoNFSe ev = FiscNFSe().ConsultarEvento(chave, QStringLiteral("101101"), 1);
+    const TRetornoNFSe ev = noAmbiente(QStringLiteral("Conferindo o cancelamento da NFS-e..."), [&] {
+        return FiscNFSe().ConsultarEvento(chave, QStringLiteral("101101"), 1);
+    });
     if (!ev.Ok()) {
         oMsg = QStringLiteral("O cancelamento foi enviado, mas a consulta do evento nao o confirmou: ") + ev.mensagem;
         return false;
@@ -748,7 +766,8 @@ bool TDmNFSe::GerarPDF(int aNfseMaster, QString& oArquivo, QString& oMsg)
 
         // The national environment's DANFSE first.
         if (!chave.isEmpty()) {
-            const TRetornoNFSe d = FiscNFSe().BaixarDANFSe(chave);
+            const TRetornoNFSe d = noAmbiente(QStringLiteral("Baixando a DANFSE do ambiente nacional..."),
+                                              [&] { return FiscNFSe().BaixarDANFSe(chave); });
             if (d.Ok()) {
                 QSaveFile f(oArquivo);
                 if (f.open(QIODevice::WriteOnly) && f.write(d.pdf) == d.pdf.size() && f.commit()) return true;

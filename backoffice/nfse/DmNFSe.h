@@ -85,6 +85,7 @@ public:
     QString PastaPdf();
 
 private:
+    fisc::nfse::TRetornoNFSe noAmbiente(const QString& texto, const std::function<fisc::nfse::TRetornoNFSe()>& chamada);
     QString TextoEmpresa(const char* coluna);
     QString TextoParametros(const char* coluna);
     QString SegredoEmpresa(const char* coluna);

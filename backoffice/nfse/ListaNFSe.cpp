@@ -235,11 +235,8 @@ void TListaNFSe::Consultar(int codigo)
 {
     if (!lerParaAcao(codigo)) return;
     QString msg;
-    bool ok = false;
-    {
-        const auto espera = TDialogo::Espera(QStringLiteral("Consultando a NFS-e na prefeitura..."));
-        ok = FDm.HidratarNotaOficial(codigo, msg);
-    }
+    // The module waits for the environment on a worker behind its wait window.
+    const bool ok = FDm.HidratarNotaOficial(codigo, msg);
     AtualizarLinha(codigo);
     if (ok)
         TDialogo::Informar(kTitulo, QStringLiteral("NFS-e atualizada com o XML oficial da prefeitura.") + kCRLF + msg);
@@ -270,11 +267,8 @@ void TListaNFSe::Cancelar(int codigo)
                         QStringLiteral("Confirma o CANCELAMENTO da NFS-e ") + l->numeroNfse + QStringLiteral(" junto a prefeitura?")))
         return;
     QString msg;
-    bool ok = false;
-    {
-        const auto espera = TDialogo::Espera(QStringLiteral("Cancelando a NFS-e na prefeitura..."));
-        ok = FDm.CancelarRegistroNFSe(codigo, justificativa, msg);
-    }
+    // The module waits for the environment on a worker behind its wait window.
+    const bool ok = FDm.CancelarRegistroNFSe(codigo, justificativa, msg);
     if (!ok) {
         AtualizarLinha(codigo);
         TDialogo::Avisar(kTitulo, QStringLiteral("Cancelamento NAO aceito:") + kCRLF + msg);
@@ -341,11 +335,8 @@ void TListaNFSe::VerXml(int codigo)
 bool TListaNFSe::gerarPdf(const TLinhaNFSe& l, QString& arquivo)
 {
     QString msg;
-    bool ok = false;
-    {
-        const auto espera = TDialogo::Espera(QStringLiteral("Gerando a DANFSE..."));
-        ok = FDm.GerarPDF(l.codigo, arquivo, msg);
-    }
+    // The module waits for the environment on a worker behind its wait window.
+    const bool ok = FDm.GerarPDF(l.codigo, arquivo, msg);
     if (!ok) {
         TDialogo::Avisar(kTitulo, QStringLiteral("Nao foi possivel gerar a DANFSE:") + kCRLF + msg);
         return false;

@@ -439,7 +439,10 @@ TEST_F(FaturarServicos, EnvioEsperaForaDaThreadDaTela)
     };
     const TResultadoNFSeOS r = TOSFaturamento::FaturarServicosOS(*dados, 9, dm.get());
     EXPECT_TRUE(r.Sucesso) << r.Mensagem.toStdString();
-    EXPECT_EQ(textos, QStringList{QStringLiteral("Enviando a NFS-e (RPS 1)...")});
+    // The send, then the re-reading of the note and of its events, each off the screen thread.
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Enviando a NFS-e (RPS 1)..."),
+                                   QStringLiteral("Consultando a NFS-e no ambiente nacional..."),
+                                   QStringLiteral("Consultando os eventos da NFS-e...")}));
     EXPECT_NE(envio, std::this_thread::get_id());
     EXPECT_GT(eventos, 5);
 }

@@ -342,8 +342,27 @@ void TImportacaoNFe::DevolucaoVenda(const QString& numero)
         itens);
 }
 
+// A service order billed through its own screen (its NF-e made there) or whose parts already left
+// stock is not brought into another NF-e: the goods would be invoiced, or taken out of stock, twice.
+void TImportacaoNFe::recusarOSJaFaturada(int os)
+{
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT COALESCE(M.FK_NFE, 0), (SELECT FIRST 1 1 FROM OS_DETALHE D WHERE D.FK_OS_MASTER = "
+                       "M.CODIGO AND D.ESTOQUE_BAIXADO = 'S') FROM OS_MASTER M WHERE M.CODIGO = ?"),
+        {os});
+    if (!q.next()) return;
+    if (q.value(0).toInt() > 0)
+        throw EImportacaoNFe(u("A O. S. %1 já tem NF-e gerada pela própria O. S. (código %2): consulte-a na tela de NF-e.")
+                                 .arg(os)
+                                 .arg(q.value(0).toInt()));
+    if (!q.value(1).isNull())
+        throw EImportacaoNFe(u("A O. S. %1 já baixou o estoque de suas peças: fature-a pela própria O. S. (F8).").arg(os));
+}
+
 void TImportacaoNFe::OrdemServico(const QString& numero)
 {
+    verificarAberta();
+    if (!numero.trimmed().isEmpty() && ApenasNumeros(numero.trimmed())) recusarOSJaFaturada(inteiro(numero));
     documentoSimples(
         numero, u("O. S. não encontrada!"), u("O. S. não encontrada!"),
         QStringLiteral("SELECT FK_ATENDENDE, FK_CLIENTE FROM OS_MASTER WHERE CODIGO = ? AND SITUACAO = 'F'"),
@@ -407,8 +426,10 @@ QVector<TDocumentoImportacao> TImportacaoNFe::Listar(TFonteListaImportacao fonte
 {
     const bool os = fonte == TFonteListaImportacao::OrdemServico;
     const QString sql =
-        os ? QStringLiteral("SELECT CODIGO, DATA_INICIO, NOME, TOTAL_GERAL FROM OS_MASTER WHERE SITUACAO = 'F' "
-                            "AND FK_EMPRESA = ? AND DATA_INICIO >= ? AND DATA_INICIO <= ? ORDER BY CODIGO")
+        os ? QStringLiteral("SELECT M.CODIGO, M.DATA_INICIO, M.NOME, M.TOTAL_GERAL FROM OS_MASTER M WHERE M.SITUACAO = "
+                            "'F' AND M.FK_EMPRESA = ? AND M.DATA_INICIO >= ? AND M.DATA_INICIO <= ? AND "
+                            "COALESCE(M.FK_NFE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM OS_DETALHE D WHERE "
+                            "D.FK_OS_MASTER = M.CODIGO AND D.ESTOQUE_BAIXADO = 'S') ORDER BY M.CODIGO")
            : QStringLiteral("SELECT CODIGO, DATA, CLIENTE, TOTAL FROM ORCAMENTO WHERE SITUACAO = 'F' "
                             "AND FKEMPRESA = ? AND DATA >= ? AND DATA <= ? ORDER BY CODIGO");
     QVector<TDocumentoImportacao> r;
@@ -442,6 +463,7 @@ void TImportacaoNFe::ImportarLista(TFonteListaImportacao fonte, QList<int> codig
                                 "AND FKEMPRESA = ?"),
             {codigos.at(n), m_dados.idEmpresa});
         if (!q.next()) throw EImportacaoNFe(os ? u("O. S. não encontrada!") : u("Orçamento não encontrado!"));
+        if (os) recusarOSJaFaturada(codigos.at(n));
         if (n == 0) {
             vendedor = q.value(0);
             cliente = q.value(1);

@@ -111,6 +111,8 @@ private:
     void copiarItem(const TItemOrigem& item, const QString& cfop);
     void gravarItem();
     void verificarAberta();
+    // Refuses service order `os` when its own billing made its NF-e or moved its parts' stock.
+    void recusarOSJaFaturada(int os);
     static int inteiro(const QString& numero);
     static int requerido(const QString& numero, const QString& mensagem);
     void bloquearComNFe(const QVariant& fkNfe);

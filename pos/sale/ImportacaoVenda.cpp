@@ -41,7 +41,9 @@ const QString kListaOrcamentos =
 
 const QString kListaOS = QStringLiteral(
     "SELECT O.CODIGO, O.FK_CLIENTE, O.DATA_EMISSAO, O.TOTAL_GERAL FROM OS_MASTER O WHERE O.SITUACAO = 'F' "
-    "AND CAST(O.CODIGO AS VARCHAR(12)) LIKE ? AND O.DATA_INICIO BETWEEN ? AND ? ORDER BY O.CODIGO");
+    "AND CAST(O.CODIGO AS VARCHAR(12)) LIKE ? AND O.DATA_INICIO BETWEEN ? AND ? AND COALESCE(O.FK_NFE, 0) = 0 "
+    "AND NOT EXISTS (SELECT 1 FROM OS_DETALHE D WHERE D.FK_OS_MASTER = O.CODIGO AND D.ESTOQUE_BAIXADO = 'S') "
+    "ORDER BY O.CODIGO");
 
 const QString kListaPedidosWeb = QStringLiteral(
     "SELECT W.CODIGO, V.NOME, W.DATA, W.TOTAL FROM PEDIDO_WEB W LEFT JOIN VENDEDORES V ON V.CODIGO = W.FK_VENDEDOR "
@@ -74,6 +76,10 @@ const QString kItensOrcamento =
 const QString kOS = QStringLiteral(
     "SELECT FK_CLIENTE, SUBTOTAL_PECAS, VL_DESC_PECAS, SUBTOTAL_MATERIAIS, VL_DESC_MATERIAIS, SUBTOTAL_SERVICOS, "
     "VL_DESC_SERVICOS FROM OS_MASTER WHERE CODIGO = ? AND SITUACAO = 'F'");
+// An order billed by its own screen (its NF-e made there) or whose parts already left stock.
+const QString kOSJaFaturada = QStringLiteral(
+    "SELECT COALESCE(O.FK_NFE, 0), (SELECT FIRST 1 1 FROM OS_DETALHE D WHERE D.FK_OS_MASTER = O.CODIGO AND "
+    "D.ESTOQUE_BAIXADO = 'S') FROM OS_MASTER O WHERE O.CODIGO = ?");
 const QString kClamaOS = QStringLiteral("UPDATE OS_MASTER SET SITUACAO = 'I' WHERE CODIGO = ? AND SITUACAO = 'F'");
 const QString kItensOS = QStringLiteral("SELECT FK_PRODUTO, QTD, PRECO, TIPO FROM OS_DETALHE "
                                         "WHERE FK_OS_MASTER = ? AND FK_PRODUTO IS NOT NULL ORDER BY CODIGO");
@@ -364,6 +370,16 @@ protected:
     }
     bool Copiar(TContextoImportacao& c, int codigo, int venda, TResultadoImportacao& r) const override
     {
+        {
+            // Its goods would be sold, or taken out of stock, a second time.
+            QSqlQuery f = Executa(c.dados, kOSJaFaturada, {codigo});
+            if (f.next() && (f.value(0).toInt() > 0 || !f.value(1).isNull())) {
+                r.mensagem = f.value(0).toInt() > 0
+                                 ? QStringLiteral("Esta OS já tem NF-e gerada pela própria OS: não pode ser importada.")
+                                 : QStringLiteral("Esta OS já baixou o estoque de suas peças: fature-a pela própria OS.");
+                return false;
+            }
+        }
         QSqlQuery o = Executa(c.dados, kOS, {codigo});
         if (!o.next() || Executa(c.dados, kClamaOS, {codigo}).numRowsAffected() != 1) {
             r.mensagem = QStringLiteral("OS não encontrada!");

@@ -374,6 +374,36 @@ TEST_F(Importacao, OSComDescontosPorCategoria)
     digitadoDepois();
 }
 
+// An order billed by its own screen (its NF-e made there) or whose parts left stock is neither
+// listed nor imported into the sale.
+TEST_F(Importacao, OSFaturadaPelaPropriaOSOuComEstoqueBaixadoFicaDeFora)
+{
+    for (int os : {51, 52, 53})
+        dados->Executa("INSERT INTO OS_MASTER (CODIGO, DATA_INICIO, DATA_EMISSAO, SITUACAO, FK_CLIENTE, TOTAL_GERAL) "
+                       "VALUES (?, '2026-03-10', '2026-03-10', 'F', 2, 100)",
+                       {os});
+    dados->Executa("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, QTD, PRECO, TIPO, ESTOQUE_BAIXADO) VALUES "
+                   "(5, 51, 10, 1, 100, 'P', 'N')");
+    dados->Executa("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, QTD, PRECO, TIPO, ESTOQUE_BAIXADO) VALUES "
+                   "(6, 52, 10, 1, 100, 'P', 'S')");
+    dados->Executa("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, QTD, PRECO, TIPO, ESTOQUE_BAIXADO) VALUES "
+                   "(7, 53, 10, 1, 100, 'P', 'N')");
+    dados->Executa("UPDATE OS_MASTER SET FK_NFE = 9 WHERE CODIGO = 51");
+    dados->Commit();
+    const auto lista = importacao().Listar(TPaginaImportacao::OS, {"", QDate(2026, 3, 10), QDate(2026, 3, 10)});
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista.first().codigo, 53);
+    const TResultadoImportacao nfe = importacao().Importar(TPaginaImportacao::OS, 51);
+    EXPECT_FALSE(nfe.importado);
+    EXPECT_EQ(nfe.mensagem, QStringLiteral("Esta OS já tem NF-e gerada pela própria OS: não pode ser importada."));
+    const TResultadoImportacao estoque = importacao().Importar(TPaginaImportacao::OS, 52);
+    EXPECT_FALSE(estoque.importado);
+    EXPECT_EQ(estoque.mensagem, QStringLiteral("Esta OS já baixou o estoque de suas peças: fature-a pela própria OS."));
+    EXPECT_EQ(situacao("OS_MASTER", 51), "F");
+    EXPECT_EQ(situacao("OS_MASTER", 52), "F");
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_DETALHE").toInt(), 0);
+}
+
 TEST_F(Importacao, PedidoWebPeloEstoque)
 {
     struct Caso

@@ -508,6 +508,34 @@ TEST_F(ImportacaoNFeTeste, OrdemImportadaFicaIESaiDaLista)
               u("Nenhuma O. S. encontrada!"));
 }
 
+// An order billed by its own screen (its NF-e made there) or whose parts left stock is neither
+// listed nor imported, by number or from the list.
+TEST_F(ImportacaoNFeTeste, OrdemFaturadaPelaPropriaOSOuComEstoqueBaixadoERecusada)
+{
+    notaComItens();
+    for (int os : {42, 43, 44})
+        exec("INSERT INTO OS_MASTER (CODIGO, SITUACAO, FK_ATENDENDE, FK_CLIENTE, NOME, FK_EMPRESA, DATA_INICIO, "
+             "TOTAL_GERAL) VALUES (?, 'F', 7, 11, 'MARIA', 1, '2026-03-02', 30)",
+             {os});
+    exec("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, QTD, PRECO, ESTOQUE_BAIXADO) VALUES "
+         "(2, 42, 102, 2, 15, 'N')");
+    exec("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, QTD, PRECO, ESTOQUE_BAIXADO) VALUES "
+         "(3, 43, 102, 2, 15, 'S')");
+    exec("UPDATE OS_MASTER SET FK_NFE = 99 WHERE CODIGO = 42");
+    dados->Commit();
+    const auto lista = imp->Listar(TFonteListaImportacao::OrdemServico, QDate(2026, 3, 1), QDate(2026, 3, 10));
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista.first().codigo, 44);
+    const QStringList antes = itens();
+    const QString jaTemNFe = u("A O. S. 42 já tem NF-e gerada pela própria O. S. (código 99): consulte-a na tela de NF-e.");
+    const QString baixou = u("A O. S. 43 já baixou o estoque de suas peças: fature-a pela própria O. S. (F8).");
+    EXPECT_EQ(mensagemDe([&] { imp->OrdemServico(QStringLiteral("42")); }), jaTemNFe);
+    EXPECT_EQ(mensagemDe([&] { imp->OrdemServico(QStringLiteral("43")); }), baixou);
+    EXPECT_EQ(mensagemDe([&] { imp->ImportarLista(TFonteListaImportacao::OrdemServico, {44, 43}); }), baixou);
+    EXPECT_EQ(itens(), antes);
+    EXPECT_EQ(valor("SELECT LIST(TRIM(SITUACAO), '') FROM OS_MASTER WHERE CODIGO IN (42, 43, 44)").toString(), "FFF");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sales pick list.
 

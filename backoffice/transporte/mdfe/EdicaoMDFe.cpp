@@ -70,8 +70,9 @@ const QStringList& colunasMestre()
 
 bool sim(const QString& titulo, const QString& texto, TTipoDialogo tipo = TTipoDialogo::tdPergunta)
 {
-    return ServicoDialogo::Atual().Perguntar(tipo, titulo, texto, {QStringLiteral("Sim"), QStringLiteral("Não")}, {},
-                                             {}, 1) == 0;
+    // Negative on the left and default, affirmative on the right.
+    return ServicoDialogo::Atual().Perguntar(tipo, titulo, texto, {QString::fromUtf8("Não"), QStringLiteral("Sim")}, {},
+                                             {}, 0) == 1;
 }
 
 } // namespace

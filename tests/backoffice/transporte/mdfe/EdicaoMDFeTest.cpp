@@ -15,9 +15,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using testsupport::SefazLocal;
 using transporte::TEdicaoMDFe;
 using transporte::TImportacaoMDFe;
-using testsupport::SefazLocal;
 
 namespace {
 
@@ -31,27 +31,28 @@ protected:
     {
         BaseDmMDFe::SetUp();
         mdfefixtures::semearCadastros(*dados);
-        for (const char* sql : {
-                 "INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, CEP, UF, CODMUN) VALUES "
-                 "(40, 'CLIENTE RIO', '11.444.777/0001-61', 'ISENTO', 'RUA A', '1', 'CENTRO', 'RIO DE JANEIRO', "
-                 "'20040020', 'RJ', 3304557)",
-                 "INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, CEP, UF, CODMUN) VALUES "
-                 "(41, 'CLIENTE NITEROI', '39053344705', '', 'RUA B', '2', 'CENTRO', 'NITEROI', '24020000', 'RJ', 3303302)",
-                 "INSERT INTO NFE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, TOTAL, PESOL, SITUACAO, ID_CLIENTE, "
-                 "ID_TRANSPORTADOR) VALUES (1, 101, 7, '35261212345678000195550010000001011000001010', 100.00, 10.000, "
-                 "'2', 40, 5)",
-                 "INSERT INTO NFE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, TOTAL, PESOL, SITUACAO, ID_CLIENTE, "
-                 "ID_TRANSPORTADOR) VALUES (2, 102, 7, '35261212345678000195550010000001021000001025', 250.50, 5.500, "
-                 "'7', 41, 5)",
-                 "INSERT INTO NFE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, TOTAL, PESOL, SITUACAO, ID_CLIENTE) VALUES "
-                 "(3, 103, 7, '35261212345678000195550010000001031000001030', 50, 1, '1', 40)",
-                 "INSERT INTO CTE_REMETENTE (CODIGO, NOME, CNPJ) VALUES (1, 'REMETENTE', '11222333000181')",
-                 "INSERT INTO CTE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, SITUACAO, FK_DESTINATARIO, VALOR_CARGA, QTD, "
-                 "FKTRANSPORTADOR, UFINI, CODMUNINI, UFFIM, CODMUNFIM, FK_REMETENTE) VALUES (1, 123, 7, "
-                 "'35261211444777000161570010000001231000001234', 'T', 1, 400, 5000, 5, 'SP', 3550308, 'RJ', 3304557, 1)",
-                 "INSERT INTO CTE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, SITUACAO, FK_DESTINATARIO, VALOR_CARGA, QTD) "
-                 "VALUES (2, 124, 7, '35261211444777000161570010000001241000001240', 'C', 2, 300, 4000)",
-             })
+        for (
+            const char* sql : {
+                "INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, CEP, UF, CODMUN) VALUES "
+                "(40, 'CLIENTE RIO', '11.444.777/0001-61', 'ISENTO', 'RUA A', '1', 'CENTRO', 'RIO DE JANEIRO', "
+                "'20040020', 'RJ', 3304557)",
+                "INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, CEP, UF, CODMUN) VALUES "
+                "(41, 'CLIENTE NITEROI', '39053344705', '', 'RUA B', '2', 'CENTRO', 'NITEROI', '24020000', 'RJ', 3303302)",
+                "INSERT INTO NFE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, TOTAL, PESOL, SITUACAO, ID_CLIENTE, "
+                "ID_TRANSPORTADOR) VALUES (1, 101, 7, '35261212345678000195550010000001011000001010', 100.00, 10.000, "
+                "'2', 40, 5)",
+                "INSERT INTO NFE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, TOTAL, PESOL, SITUACAO, ID_CLIENTE, "
+                "ID_TRANSPORTADOR) VALUES (2, 102, 7, '35261212345678000195550010000001021000001025', 250.50, 5.500, "
+                "'7', 41, 5)",
+                "INSERT INTO NFE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, TOTAL, PESOL, SITUACAO, ID_CLIENTE) VALUES "
+                "(3, 103, 7, '35261212345678000195550010000001031000001030', 50, 1, '1', 40)",
+                "INSERT INTO CTE_REMETENTE (CODIGO, NOME, CNPJ) VALUES (1, 'REMETENTE', '11222333000181')",
+                "INSERT INTO CTE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, SITUACAO, FK_DESTINATARIO, VALOR_CARGA, QTD, "
+                "FKTRANSPORTADOR, UFINI, CODMUNINI, UFFIM, CODMUNFIM, FK_REMETENTE) VALUES (1, 123, 7, "
+                "'35261211444777000161570010000001231000001234', 'T', 1, 400, 5000, 5, 'SP', 3550308, 'RJ', 3304557, 1)",
+                "INSERT INTO CTE_MASTER (CODIGO, NUMERO, FKEMPRESA, CHAVE, SITUACAO, FK_DESTINATARIO, VALOR_CARGA, QTD) "
+                "VALUES (2, 124, 7, '35261211444777000161570010000001241000001240', 'C', 2, 300, 4000)",
+            })
             dados->Executa(QString::fromLatin1(sql));
         edicao = std::make_unique<TEdicaoMDFe>(*dados, *mdfe);
     }
@@ -90,10 +91,10 @@ TEST_F(EdicaoMDFeTeste, NovoComValoresIniciais)
 {
     edicao->Novo();
     const std::pair<const char*, QVariant> esperados[] = {
-        {"SITUACAO", "A"},      {"QTD_CTE", 1},      {"TIPO_CARGA", 4},          {"SERIE", 3},
-        {"UNIDADE_CARGA", "1"}, {"TIPO_MDFE", "NFE"}, {"TIPO", "NENHUM"},         {"MODAL", 1},
-        {"ID_MUNICIPIO", "0"},  {"IND_PAG", 0},      {"IND_CANAL_VERDE", "N"},    {"IND_CARREGA_POSTERIOR", "N"},
-        {"IND_ALTO_DESEMP", "N"}, {"RESP_VP", 0},    {"RESP_SEGURO", 1},          {"NUMERO_MDFE", 1},
+        {"SITUACAO", "A"},        {"QTD_CTE", 1},       {"TIPO_CARGA", 4},        {"SERIE", 3},
+        {"UNIDADE_CARGA", "1"},   {"TIPO_MDFE", "NFE"}, {"TIPO", "NENHUM"},       {"MODAL", 1},
+        {"ID_MUNICIPIO", "0"},    {"IND_PAG", 0},       {"IND_CANAL_VERDE", "N"}, {"IND_CARREGA_POSTERIOR", "N"},
+        {"IND_ALTO_DESEMP", "N"}, {"RESP_VP", 0},       {"RESP_SEGURO", 1},       {"NUMERO_MDFE", 1},
         {"FK_EMPRESA", 7}};
     for (const auto& [col, v] : esperados)
         EXPECT_EQ(edicao->Campo(QString::fromLatin1(col)).toString(), v.toString()) << col;
@@ -111,8 +112,10 @@ TEST_F(EdicaoMDFeTeste, NovoComValoresIniciais)
 // another series or company does not count; a number the company already has is refused.
 TEST_F(EdicaoMDFeTeste, Numeracao)
 {
-    dados->Executa(QStringLiteral("INSERT INTO MDFE_MASTER (CODIGO, FK_EMPRESA, SERIE, NUMERO_MDFE) VALUES (90, 8, 3, 500)"));
-    dados->Executa(QStringLiteral("INSERT INTO MDFE_MASTER (CODIGO, FK_EMPRESA, SERIE, NUMERO_MDFE) VALUES (91, 7, 9, 300)"));
+    dados->Executa(
+        QStringLiteral("INSERT INTO MDFE_MASTER (CODIGO, FK_EMPRESA, SERIE, NUMERO_MDFE) VALUES (90, 8, 3, 500)"));
+    dados->Executa(
+        QStringLiteral("INSERT INTO MDFE_MASTER (CODIGO, FK_EMPRESA, SERIE, NUMERO_MDFE) VALUES (91, 7, 9, 300)"));
     struct Caso
     {
         const char* digitado;
@@ -120,11 +123,11 @@ TEST_F(EdicaoMDFeTeste, Numeracao)
         int numero;
     };
     const Caso casos[] = {
-        {"7", true, 7},     // first of series 3 in company 7: the typed number
-        {"3", true, 8},     // then the highest + 1
-        {"", true, 9},      // nothing typed
-        {"300", false, 0},  // series 9 of the company already has 300
-        {"500", true, 10},  // 500 belongs to another company
+        {"7", true, 7},    // first of series 3 in company 7: the typed number
+        {"3", true, 8},    // then the highest + 1
+        {"", true, 9},     // nothing typed
+        {"300", false, 0}, // series 9 of the company already has 300
+        {"500", true, 10}, // 500 belongs to another company
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.digitado);
@@ -132,9 +135,10 @@ TEST_F(EdicaoMDFeTeste, Numeracao)
         edicao->Definir(QStringLiteral("NUMERO_MDFE"), QString::fromLatin1(c.digitado));
         EXPECT_EQ(edicao->Postar(), c.aceito);
         if (c.aceito) {
-            EXPECT_EQ(dados->Valor(QStringLiteral("SELECT NUMERO_MDFE FROM MDFE_MASTER WHERE CODIGO = ?"), {edicao->Codigo()})
-                          .toInt(),
-                      c.numero);
+            EXPECT_EQ(
+                dados->Valor(QStringLiteral("SELECT NUMERO_MDFE FROM MDFE_MASTER WHERE CODIGO = ?"), {edicao->Codigo()})
+                    .toInt(),
+                c.numero);
             EXPECT_TRUE(textos().isEmpty());
         } else {
             EXPECT_EQ(textos(), QStringList{QString::fromUtf8("Já existe MDFe com esta numeração!")});
@@ -215,11 +219,13 @@ TEST_F(EdicaoMDFeTeste, PerguntasAntesDeTransmitir)
     const Caso casos[] = {
         {"mesma placa na empresa", {}, {"Existe MDFe Transmitido em aberto"}},
         {"TAC sem pagamento",
-         {"UPDATE MDFE_MASTER SET FK_EMPRESA = 8 WHERE CODIGO = 60", "UPDATE MDFE_MASTER SET TIPO = 'TAC' WHERE CODIGO = 50",
-          "DELETE FROM MDFE_PAGTO_BANCO", "DELETE FROM MDFE_PAGTO_COMP", "DELETE FROM MDFE_PAGTO"},
+         {"UPDATE MDFE_MASTER SET FK_EMPRESA = 8 WHERE CODIGO = 60",
+          "UPDATE MDFE_MASTER SET TIPO = 'TAC' WHERE CODIGO = 50", "DELETE FROM MDFE_PAGTO_BANCO",
+          "DELETE FROM MDFE_PAGTO_COMP", "DELETE FROM MDFE_PAGTO"},
          {"MDFe com tipo de transportador TAC exige dados de Pagamento da Operacao (CIOT)."}},
         {"mesma placa e CTC sem pagamento",
-         {"UPDATE MDFE_MASTER SET FK_EMPRESA = 7 WHERE CODIGO = 60", "UPDATE MDFE_MASTER SET TIPO = 'CTC' WHERE CODIGO = 50"},
+         {"UPDATE MDFE_MASTER SET FK_EMPRESA = 7 WHERE CODIGO = 60",
+          "UPDATE MDFE_MASTER SET TIPO = 'CTC' WHERE CODIGO = 50"},
          {"Existe MDFe Transmitido em aberto", "MDFe com tipo de transportador CTC"}},
     };
     for (const Caso& c : casos) {
@@ -230,12 +236,13 @@ TEST_F(EdicaoMDFeTeste, PerguntasAntesDeTransmitir)
         textos();
         // "Sim" to every question but the last.
         dialogos->respostas.clear();
-        for (size_t i = 0; i + 1 < c.perguntas.size(); ++i) dialogos->respostas << 0;
-        dialogos->respostas << 1;
+        for (size_t i = 0; i + 1 < c.perguntas.size(); ++i) dialogos->respostas << 1;
+        dialogos->respostas << 0;
         EXPECT_FALSE(edicao->Transmitir());
         const QStringList t = textos();
         ASSERT_EQ(t.size(), int(c.perguntas.size()));
-        for (size_t i = 0; i < c.perguntas.size(); ++i) EXPECT_TRUE(t[int(i)].startsWith(QString::fromUtf8(c.perguntas[i])));
+        for (size_t i = 0; i < c.perguntas.size(); ++i)
+            EXPECT_TRUE(t[int(i)].startsWith(QString::fromUtf8(c.perguntas[i])));
         EXPECT_TRUE(sefaz.requisicoes().empty());
         EXPECT_TRUE(edicao->Estado().transmitir);
     }
@@ -258,8 +265,10 @@ TEST_F(EdicaoMDFeTeste, ManifestoDeDuasNotasTransmitido)
 {
     manifestoDeNotas();
     EXPECT_EQ(edicao->Campo(QStringLiteral("QTD_CTE")).toInt(), 2);
-    EXPECT_EQ(Currency::fromVariant(edicao->Campo(QStringLiteral("VALOR_CARGA"))), *Currency::parse(QStringLiteral("350.50")));
-    EXPECT_EQ(Currency::fromVariant(edicao->Campo(QStringLiteral("QTD_CARGA"))), *Currency::parse(QStringLiteral("15.5")));
+    EXPECT_EQ(Currency::fromVariant(edicao->Campo(QStringLiteral("VALOR_CARGA"))),
+              *Currency::parse(QStringLiteral("350.50")));
+    EXPECT_EQ(Currency::fromVariant(edicao->Campo(QStringLiteral("QTD_CARGA"))),
+              *Currency::parse(QStringLiteral("15.5")));
     EXPECT_EQ(edicao->Campo(QStringLiteral("TIPO_MDFE")).toString(), QStringLiteral("NFE"));
     EXPECT_EQ(edicao->Campo(QStringLiteral("UF_FIM")).toString(), QStringLiteral("RJ"));
     ASSERT_EQ(edicao->Documentos().size(), 2u);
@@ -321,7 +330,8 @@ QString nfeXml(bool comVolume)
                "<xBairro>CENTRO</xBairro><cMun>3304557</cMun><xMun>RIO DE JANEIRO</xMun><UF>RJ</UF><CEP>20040020</CEP>"
                "</enderDest><IE>ISENTO</IE></dest>"
                "<total><ICMSTot><vNF>77.70</vNF></ICMSTot></total><transp><modFrete>0</modFrete>") +
-           (comVolume ? QStringLiteral("<vol><qVol>1</qVol><pesoL>3.250</pesoL><pesoB>3.300</pesoB></vol>") : QString()) +
+           (comVolume ? QStringLiteral("<vol><qVol>1</qVol><pesoL>3.250</pesoL><pesoB>3.300</pesoB></vol>")
+                      : QString()) +
            QStringLiteral("</transp></infNFe></NFe></nfeProc>");
 }
 
@@ -340,7 +350,8 @@ QString cteXml()
 // The four paths of the import: CT-e or NF-e, from this system's rows or from an XML file.
 TEST_F(EdicaoMDFeTeste, ImportacaoQuatroCaminhos)
 {
-    const QString arqNFe = pasta.filePath(QStringLiteral("nota.xml")), arqCTe = pasta.filePath(QStringLiteral("cte.xml"));
+    const QString arqNFe = pasta.filePath(QStringLiteral("nota.xml")),
+                  arqCTe = pasta.filePath(QStringLiteral("cte.xml"));
     for (const auto& [arq, xml] : {std::pair{arqNFe, nfeXml(true)}, std::pair{arqCTe, cteXml()}}) {
         QFile f(arq);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -394,7 +405,8 @@ TEST_F(EdicaoMDFeTeste, ImportacaoQuatroCaminhos)
 // Refusals of the import leave the manifest as it was.
 TEST_F(EdicaoMDFeTeste, ImportacaoRecusas)
 {
-    const QString semVolume = pasta.filePath(QStringLiteral("semvol.xml")), entidade = pasta.filePath(QStringLiteral("ent.xml"));
+    const QString semVolume = pasta.filePath(QStringLiteral("semvol.xml")),
+                  entidade = pasta.filePath(QStringLiteral("ent.xml"));
     {
         QFile f(semVolume);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -418,8 +430,10 @@ TEST_F(EdicaoMDFeTeste, ImportacaoRecusas)
         {"CT-e de outra empresa", [&] { return imp.ImportarLinha(QStringLiteral("CTE"), 123, 8); },
          "CTe não foi encontrada ou não foi transmitido!"},
         {"NF-e aberta", [&] { return imp.ImportarLinha(QStringLiteral("NFE"), 103, 7); }, "Nota não está autorizada"},
-        {"NF-e inexistente", [&] { return imp.ImportarLinha(QStringLiteral("NFE"), 999, 7); }, "Nota não foi encontrada!"},
-        {"arquivo inexistente", [&] { return imp.ImportarXml(QStringLiteral("CTE"), pasta.filePath(QStringLiteral("x.xml"))); },
+        {"NF-e inexistente", [&] { return imp.ImportarLinha(QStringLiteral("NFE"), 999, 7); },
+         "Nota não foi encontrada!"},
+        {"arquivo inexistente",
+         [&] { return imp.ImportarXml(QStringLiteral("CTE"), pasta.filePath(QStringLiteral("x.xml"))); },
          "Arquivo não encontrado!"},
         {"entidade externa", [&] { return imp.ImportarXml(QStringLiteral("NFE"), entidade); }, "DOCTYPE"},
     };

@@ -46,22 +46,6 @@ const QString kNFeValida = QStringLiteral("N.SITUACAO = '2' AND COALESCE(N.FKVEN
 
 } // namespace
 
-QVariant TConjuntoHistorico::Valor(int linha, const QString& campo) const
-{
-    const int c = Coluna(campo);
-    if (c < 0 || linha < 0 || linha >= linhas.size()) return {};
-    return linhas.at(linha).value(c);
-}
-
-QVector<QVariantList> TConjuntoHistorico::De(const QVariant& chave) const
-{
-    QVector<QVariantList> r;
-    const QString k = chave.toString();
-    for (const QVariantList& l : linhas)
-        if (!l.isEmpty() && l.first().toString() == k) r << l;
-    return r;
-}
-
 THistorico::THistorico(TDados& dados) : m_dados(dados) {}
 
 QStringList THistorico::Ordens(const QString& vtipo)
@@ -79,23 +63,7 @@ QString THistorico::Layout(const TParametrosHistorico& p)
 
 TConjuntoHistorico THistorico::ler(const QString& sql, const QVariantList& valores)
 {
-    QSqlQuery q(m_dados.Conexao());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores.at(i));
-    if (!q.exec()) throw ErroBanco(q.lastError());
-    TConjuntoHistorico c;
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    for (int i = 0; i < n; ++i) c.campos << rec.fieldName(i).toUpper();
-    while (q.next()) {
-        QVariantList l;
-        l.reserve(n);
-        for (int i = 0; i < n; ++i) l << q.value(i);
-        c.linhas << std::move(l);
-    }
-    return c;
+    return LerConjunto(m_dados, sql, valores);
 }
 
 TConjuntoHistorico THistorico::comDescricao(TConjuntoHistorico c)
@@ -121,20 +89,12 @@ TConjuntoHistorico THistorico::comDescricao(TConjuntoHistorico c)
 
 void THistorico::definir(const QString& nome, TConjuntoHistorico c)
 {
-    const int i = m_nomes.indexOf(nome);
-    if (i >= 0) {
-        m_conjuntos[i] = std::move(c);
-        return;
-    }
-    m_nomes << nome;
-    m_conjuntos << std::move(c);
+    m_conjuntos.Definir(nome, std::move(c));
 }
 
 const TConjuntoHistorico& THistorico::Conjunto(const QString& nome) const
 {
-    static const TConjuntoHistorico vazio;
-    const int i = m_nomes.indexOf(nome);
-    return i >= 0 ? m_conjuntos.at(i) : vazio;
+    return m_conjuntos.Conjunto(nome);
 }
 
 QVector<QPair<int, QString>> THistorico::Clientes()
@@ -166,8 +126,7 @@ QVector<QPair<int, QString>> THistorico::Fornecedores()
 
 void THistorico::Abrir(const TParametrosHistorico& p)
 {
-    m_nomes.clear();
-    m_conjuntos.clear();
+    m_conjuntos.Limpar();
     definir(QStringLiteral("frxDBEmpresa"),
             ler(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa}));
     if (p.vtipo == QLatin1String("3"))

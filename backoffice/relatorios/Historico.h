@@ -12,6 +12,8 @@
 // "frxDBEmpresa" is the working company. Each row of "frxDBRel", "frxDBCompra" and "frxDBCompraD"
 // carries its document's own key in CODIGO (a sale's or an NF-e's CODIGO, a purchase's ID), which
 // the detail datasets repeat in their first column, so a detail always belongs to its row.
+#include "backoffice/relatorios/ConsultaRelatorio.h"
+
 #include <QDate>
 #include <QPair>
 #include <QString>
@@ -34,16 +36,8 @@ struct TParametrosHistorico
     QString ordem;
 };
 
-// One dataset: field names and rows of values as read.
-struct TConjuntoHistorico
-{
-    QStringList campos;
-    QVector<QVariantList> linhas;
-    int Coluna(const QString& campo) const { return campos.indexOf(campo); }
-    QVariant Valor(int linha, const QString& campo) const;
-    // The rows whose first column equals `chave` (the details of one report row).
-    QVector<QVariantList> De(const QVariant& chave) const;
-};
+// The datasets are the report screens' own (ConsultaRelatorio.h).
+using TConjuntoHistorico = TConjuntoConsulta;
 
 class THistorico
 {
@@ -66,7 +60,7 @@ public:
 
     // The datasets by their report names ("frxDBRel", ...); an empty one when not built.
     const TConjuntoHistorico& Conjunto(const QString& nome) const;
-    QStringList Conjuntos() const { return m_nomes; }
+    QStringList Conjuntos() const { return m_conjuntos.Nomes(); }
 
 private:
     void abrirVendas(const TParametrosHistorico& p);
@@ -77,6 +71,5 @@ private:
     void definir(const QString& nome, TConjuntoHistorico c);
 
     TDados& m_dados;
-    QStringList m_nomes;
-    QVector<TConjuntoHistorico> m_conjuntos;
+    TConjuntosRelatorio m_conjuntos;
 };

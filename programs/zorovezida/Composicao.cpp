@@ -13,7 +13,7 @@
 #include "backoffice/compras/telas/FrmManifesto.h"
 #include "backoffice/compras/telas/FrmXml.h"
 #include "backoffice/importacao/telas/FrmImportaLote.h"
-#include "backoffice/relatorios/telas/FrmParametros.h"
+#include "backoffice/relatorios/telas/RegistroRelatorios.h"
 #include "backoffice/vendas/telas/FrmOrcamento.h"
 #include "backoffice/forcavenda/telas/FrmPedidoWeb.h"
 #include "backoffice/forcavenda/telas/FrmSincronizar.h"
@@ -169,7 +169,7 @@ void ComporZorovezida()
     // sales and purchase history reports (the history items and the person form's "F6 | Compras").
     TfrmImportaXML::Registrar();
     TfrmImportaCompra::Registrar();
-    TFrmParametros::Registrar();
+    RegistrarTelasRelatorios();
     // The people: the person list of "Contatos" ("TfrmPessoas", a tab), the registration form
     // ("TfrmCadPessoa", also opened by name by the NF-e, product and sale screens) and the customer
     // look-up of TDados::ConsultaCliente.

@@ -4,9 +4,14 @@
 #include "common/ui/RelatorioListagem.h"
 #include "common/ui/ServicoJanelas.h"
 
+#include "common/base/ServicoDialogo.h"
+
+#include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolBar>
 
 QString TConjuntoRelatorio::Valor(int linha, const QString& campo) const
 {
@@ -55,6 +60,7 @@ TRelatorioListagem TRelatorioPintado::Montar() const
 {
     TRelatorioListagem r;
     r.titulo = titulo;
+    r.paisagem = paisagem;
     for (const QString& v : variaveisNoCabecalho)
         if (!Variavel(v).isEmpty()) r.parametros << Variavel(v);
     for (int i = 0; i < colunas.size(); ++i) {
@@ -90,9 +96,69 @@ bool TRelatorioPintado::GerarPdf(const QString& arquivo) const
     return GerarPdfRelatorio(arquivo, r, m_dados) && QFileInfo(arquivo).size() > 0;
 }
 
+namespace {
+
+QString campoCsv(QString s)
+{
+    if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||
+        s.contains(QLatin1Char('\r')))
+        s = QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return s;
+}
+
+QString linhaCsv(const QStringList& campos)
+{
+    QStringList r;
+    for (const QString& c : campos) r << campoCsv(c);
+    return r.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+bool TRelatorioPintado::GerarCsv(const QString& arquivo) const
+{
+    const TRelatorioListagem r = Montar();
+    if (r.linhas.isEmpty()) return false;
+    QString texto = linhaCsv(r.cabecalho);
+    for (const QStringList& l : r.linhas) texto += linhaCsv(l);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray dados = QByteArrayLiteral("\xEF\xBB\xBF") + texto.toUtf8();
+    const bool ok = f.write(dados) == dados.size();
+    f.close();
+    return ok;
+}
+
 void TRelatorioPintado::Visualizar(QWidget* pai)
 {
     auto d = CriarVisualizacaoRelatorio(
         pai, m_impressora, m_nome, [this] { return Montar(); }, m_dados);
+    QToolBar* barra = d->findChild<QToolBar*>();
+    const auto exportar = [this, janela = d.get()](const QString& titulo, const QString& filtro, const QString& extensao,
+                                                  bool (TRelatorioPintado::*gerar)(const QString&) const) {
+        const QString arquivo =
+            ServicoJanelas::Atual().EscolherArquivoParaSalvar(janela, titulo, filtro, m_nome + extensao);
+        if (arquivo.isEmpty()) return;
+        if (!(this->*gerar)(arquivo))
+            TDialogo::Erro(titulo, QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
+    };
+    auto* pdf = new QAction(QStringLiteral("Exportar PDF"), d.get());
+    pdf->setObjectName(QStringLiteral("acExportarPdf"));
+    QObject::connect(pdf, &QAction::triggered, d.get(), [exportar] {
+        exportar(QStringLiteral("Exportar PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"),
+                 &TRelatorioPintado::GerarPdf);
+    });
+    d->addAction(pdf);
+    if (barra) barra->addAction(pdf);
+    if (exportaPlanilha) {
+        auto* csv = new QAction(QStringLiteral("Exportar Planilha"), d.get());
+        csv->setObjectName(QStringLiteral("acExportarPlanilha"));
+        QObject::connect(csv, &QAction::triggered, d.get(), [exportar] {
+            exportar(QStringLiteral("Exportar Planilha"), QStringLiteral("Planilha CSV (*.csv)"), QStringLiteral(".csv"),
+                     &TRelatorioPintado::GerarCsv);
+        });
+        d->addAction(csv);
+        if (barra) barra->addAction(csv);
+    }
     ServicoJanelas::Atual().Exibir(*d);
 }

@@ -58,6 +58,8 @@ public:
     QStringList variaveisNoCabecalho;
     // Lines after the rows (totals), before the number of rows.
     QStringList linhasFinais;
+    // Landscape A4.
+    bool paisagem = false;
 
     // The listing as drawn: the main dataset's rows in the layout's columns.
     TRelatorioListagem Montar() const;
@@ -65,8 +67,15 @@ public:
     int Desenhar(QPagedPaintDevice& dispositivo) const;
     // Writes the PDF; false when there is no row or the file cannot be written.
     bool GerarPdf(const QString& arquivo) const;
-    // The print preview (through ServicoJanelas), modal over `pai`.
+    // Writes the listing as a spreadsheet file: UTF-8 with a byte-order mark, CR LF lines, ";"
+    // between fields, the column titles first and the texts as drawn (Brazilian numbers); fields
+    // with ";", quotes or line breaks are quoted. False with no row or when it cannot be written.
+    bool GerarCsv(const QString& arquivo) const;
+    // The print preview (through ServicoJanelas), modal over `pai`. Its tool bar also exports the
+    // PDF ("acExportarPdf") and, with `exportaPlanilha`, the spreadsheet ("acExportarPlanilha"),
+    // each to a file chosen through ServicoJanelas.
     void Visualizar(QWidget* pai);
+    bool exportaPlanilha = false;
 
 private:
     TDados& m_dados;

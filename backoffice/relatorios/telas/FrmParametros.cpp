@@ -1,4 +1,5 @@
 #include "backoffice/relatorios/telas/FrmParametros.h"
+#include "backoffice/relatorios/telas/FrmParRelatorio.h"
 
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/RelatorioPintado.h"
@@ -30,71 +31,32 @@ QString u(const char* s)
 
 const QString kData = QStringLiteral("dd/MM/yyyy");
 
-// The decimal text of a value as the database gave it ("-1234.5"), at most `casas` places; the
-// exact conversion when the driver gave something else.
-QString decimal(const QVariant& v, int casas)
-{
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        const int ponto = s.indexOf(QLatin1Char('.'));
-        bool simples = !s.isEmpty() && (ponto < 0 || s.size() - ponto - 1 <= casas);
-        for (int i = 0; simples && i < s.size(); ++i)
-            simples = s.at(i).isDigit() || i == ponto || (i == 0 && s.at(0) == QLatin1Char('-'));
-        if (simples) return s;
-    }
-    return Currency::fromVariant(v).roundTo(casas).toString(casas);
-}
-
-// An amount as the reports show it: "1.234,56".
 QString moeda(const QVariant& v)
 {
-    QString s = decimal(v, 2);
-    const bool negativo = s.startsWith(QLatin1Char('-'));
-    if (negativo) s.remove(0, 1);
-    const int ponto = s.indexOf(QLatin1Char('.'));
-    QString inteiro = ponto < 0 ? s : s.left(ponto);
-    const QString centavos = ponto < 0 ? QStringLiteral("00") : s.mid(ponto + 1).leftJustified(2, QLatin1Char('0'));
-    for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char('.'));
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + centavos;
+    return FormatoRelatorio::Moeda(v);
 }
 
-// A quantity without its trailing zeros: "2", "0,35".
 QString quantidade(const QVariant& v)
 {
-    QString s = decimal(v, 3);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    }
-    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return FormatoRelatorio::Quantidade(v);
 }
 
 QString texto(const QVariant& v)
 {
-    if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(kData);
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(kData);
-    return v.toString().trimmed();
+    return FormatoRelatorio::Texto(v);
 }
 
-// The fields of a report dataset that are amounts.
-bool ehValor(const QString& campo)
-{
-    static const QStringList valores{"SUBTOTAL", "DESCONTO", "ACRESCIMO", "TOTAL", "VALOR", "FRETE", "TOTAL_IPI",
-                                     "TOTAL_ST", "PRECO", "VL_ITEM", "VL_UNITARIO"};
-    return valores.contains(campo);
-}
-
+// The amounts of the datasets written as money, the rest as text.
 TConjuntoRelatorio paraRelatorio(const TConjuntoHistorico& c)
 {
-    TConjuntoRelatorio r;
-    r.campos = c.campos;
-    for (const QVariantList& l : c.linhas) {
-        QStringList t;
-        for (int i = 0; i < l.size(); ++i) t << (ehValor(c.campos.value(i)) ? moeda(l.at(i)) : texto(l.at(i)));
-        r.linhas << t;
-    }
-    return r;
+    static const QHash<QString, TFormatoCampo> formatos = [] {
+        QHash<QString, TFormatoCampo> f;
+        for (const char* campo : {"SUBTOTAL", "DESCONTO", "ACRESCIMO", "TOTAL", "VALOR", "FRETE", "TOTAL_IPI", "TOTAL_ST",
+                                  "PRECO", "VL_ITEM", "VL_UNITARIO"})
+            f.insert(QLatin1String(campo), TFormatoCampo::Moeda);
+        return f;
+    }();
+    return TfrmParRelatorio::ParaRelatorio(c, formatos);
 }
 
 // The rows of a detail dataset by the key in their first column.

@@ -1,6 +1,7 @@
 #include "backoffice/os/telas/FrmCadOS.h"
 
 #include "backoffice/os/telas/FrmMsgOS.h"
+#include "backoffice/os/telas/FrmReceberOS.h"
 
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
@@ -163,6 +164,16 @@ TfrmCadOS::TfrmCadOS(TDados& dados, QWidget* parent)
         if (f.m_os->OS().EmEdicao() && !f.executar([&] { f.m_os->Gravar(); })) return;
         AbrirWhatsOS(f.m_dados, f.m_os->Codigo(), QString(), QString(), &f);
         f.mostrarEventos();
+    };
+    AoReceber = [](TfrmCadOS& f) {
+        if (f.m_os->Alterada()) {
+            TDialogo::Avisar(QStringLiteral("OS"), QStringLiteral("Grave a OS antes de receber."));
+            return;
+        }
+        f.cxReceber->setEnabled(false);
+        const bool fez = AbrirReceberOS(f.m_dados, f.m_os->Codigo(), &f);
+        f.cxReceber->setEnabled(true);
+        if (fez) f.RecarregarOS();
     };
 }
 

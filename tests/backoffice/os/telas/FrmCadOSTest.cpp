@@ -2,6 +2,7 @@
 // grid product's picker, the F-keys acting only through enabled buttons, F2 answered No saving
 // nothing, Esc on an untouched new order deleting it, the read-only opening and the registry.
 #include "backoffice/os/telas/FrmCadOS.h"
+#include "backoffice/os/telas/FrmReceberOS.h"
 
 #include "common/ui/RegistroTelas.h"
 #include "tests/support/os/OSTeste.h"
@@ -164,6 +165,43 @@ TEST_F(FrmCadOSTeste, TeclasSoAgemComOBotaoHabilitado)
         f.close();
     }
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_MASTER WHERE CODIGO = 40"), 1);
+}
+
+// The receipt's windows: none asked in these cases.
+class JanelasSemUso : public TJanelasRecebimentoOS
+{
+public:
+    std::optional<int> Escolher(const QString&, const QStringList&) override { return std::nullopt; }
+    bool AbrirCaixa() override { return false; }
+    TPixRecebimentoOS PixEstatico(Currency, int) override { return {}; }
+    bool PixConfigurado(int, QString&) override { return false; }
+    TPixRecebimentoOS PixDinamico(Currency, int, int, const QString&, const QString&, const QString&) override { return {}; }
+    TPagarNaNuvem* Terminal() override { return nullptr; }
+    QString ResumoTerminal(qint64) override { return {}; }
+    bool CancelarNoTerminal(qint64, QString&) override { return false; }
+};
+
+TEST_F(FrmCadOSTeste, ReceberDinheiroECartaoComTrocoNaTela)
+{
+    dados->Executa("DELETE FROM CONTAS");
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, ID_USUARIO, SITUACAO, LOTE) VALUES (4, 'CAIXA 01', 7, 'A', 31)");
+    Ordem(20, "A", "110");
+    JanelasSemUso janelasRec;
+    TfrmReceberOS f(*dados, 20, &janelasRec);
+    ASSERT_TRUE(f.FormShow());
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Receber da OS 20"));
+    EXPECT_EQ(f.lblPendente->text(), QStringLiteral("Pendente: R$ 110,00"));
+    for (int l = 0; l < f.sgFormas->rowCount(); ++l) {
+        const QString forma = f.sgFormas->item(l, 0)->text().trimmed();
+        if (forma == QLatin1String("DINHEIRO")) f.sgFormas->item(l, 1)->setText(QStringLiteral("30"));
+        if (forma == QLatin1String("CARTAO")) f.sgFormas->item(l, 1)->setText(QStringLiteral("90"));
+    }
+    EXPECT_EQ(f.lblTroco->text(), QStringLiteral("TROCO (dinheiro): R$ 10,00"));
+    testsupport::Tecla(&f, Qt::Key_F2);
+    EXPECT_FALSE(f.isVisible()); // nothing left pending: closed
+    EXPECT_EQ(Dinheiro("SELECT SUM(VALOR) FROM OS_PAGAMENTO WHERE FK_OS = 20 AND FK_FORMA = 1"), C("20"));
+    EXPECT_EQ(Dinheiro("SELECT SUM(VALOR) FROM OS_PAGAMENTO WHERE FK_OS = 20 AND FK_FORMA = 2"), C("90"));
 }
 
 TEST_F(FrmCadOSTeste, RegistradaParaALista)

@@ -31,6 +31,7 @@
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/boleto/telas/FrmCBRconfig.h"
 #include "backoffice/finance/boleto/remessa/telas/FrmREMESSAmanutencao.h"
+#include "backoffice/finance/boleto/remessa/telas/FrmRETORNOmanutencao.h"
 #include "backoffice/finance/boleto/telas/FrmGERENCIADORconsulta.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
@@ -247,6 +248,8 @@ void ComporZorovezida()
     TfrmGERENCIADORconsulta::Registrar();
     // The boleto remittances "Remessa Manutenção" of "MnBoletoRemessa" (a tab).
     TfrmREMESSAmanutencao::Registrar();
+    // The bank's return files "Retorno Manutenção" of "MnBoletoRetorno" (a tab).
+    TfrmRETORNOmanutencao::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).
     TfrmConcFinanceira::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office

@@ -6,6 +6,7 @@
 #include "payments/boleto/BancosBoleto.h"
 
 #include <QDir>
+#include <QSqlQuery>
 
 using boleto::TRegistroBancos;
 
@@ -86,6 +87,16 @@ QList<TItemLista> TConfigCobranca::TiposChave()
 {
     return {{QStringLiteral("Nenhuma"), 0}, {QStringLiteral("E-mail"), 1},  {QStringLiteral("CPF"), 2},
             {QStringLiteral("CNPJ"), 3},    {QStringLiteral("Celular"), 4}, {QStringLiteral("Aleatória"), 5}};
+}
+
+QList<TItemLista> TConfigCobranca::ContasBanco() const
+{
+    QList<TItemLista> r{{QStringLiteral("(não definida)"), QVariant(QMetaType(QMetaType::Int))}};
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE COALESCE(TIPO, '') <> 'S' ORDER BY DESCRICAO"));
+    while (q.next()) r.append({QString::number(q.value(0).toInt()) + QStringLiteral(" - ") + q.value(1).toString().trimmed(),
+                               q.value(0).toInt()});
+    return r;
 }
 
 QList<TItemLista> TConfigCobranca::Layouts()

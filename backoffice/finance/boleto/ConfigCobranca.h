@@ -38,6 +38,9 @@ public:
     static QList<TItemLista> Ambientes();
     static QList<TItemLista> TiposChave();
     static QList<TItemLista> Layouts();
+    // The financial accounts a bank credits the paid boletos into (ID_CONTA_BANCO; sub-cash
+    // registers left out), "(não definida)" first.
+    QList<TItemLista> ContasBanco() const;
     static QStringList LayoutsCnab();
     static bool BancoComAPI(const QString& nome);
 

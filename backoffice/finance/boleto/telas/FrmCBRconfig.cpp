@@ -112,6 +112,11 @@ TfrmCBRconfig::TfrmCBRconfig(TDados& dados, QWidget* parent)
     fDir->addWidget(cboCNAB, 3, 1);
     fDir->addWidget(new QLabel(QStringLiteral("Numeração Inicial"), gDir), 4, 0);
     fDir->addWidget(campo("NUMERO_BOLETO", gDir, 9), 4, 1);
+    fDir->addWidget(new QLabel(QStringLiteral("Conta do banco (retorno)"), gDir), 5, 0);
+    cboID_CONTA_BANCO = new QComboBox(gDir);
+    cboID_CONTA_BANCO->setObjectName(QStringLiteral("cboID_CONTA_BANCO"));
+    preencher(cboID_CONTA_BANCO, m_config.ContasBanco());
+    fDir->addWidget(cboID_CONTA_BANCO, 5, 1);
     lc->addWidget(gDir);
 
     auto* gCob = new QGroupBox(QStringLiteral("Cobrança"), tabCobranca);
@@ -256,6 +261,7 @@ void TfrmCBRconfig::CarregarCampos()
     escolher(cboWS_AMBIENTE, ed.Inteiro(QStringLiteral("WS_AMBIENTE")));
     escolher(cboPIX_TIPO_CHAVE, ed.Inteiro(QStringLiteral("PIX_TIPO_CHAVE")));
     escolher(cboLAYOUT_IMPRESSAO, ed.Inteiro(QStringLiteral("LAYOUT_IMPRESSAO")));
+    escolher(cboID_CONTA_BANCO, ed.Nulo(QStringLiteral("ID_CONTA_BANCO")) ? QVariant() : QVariant(ed.Inteiro(QStringLiteral("ID_CONTA_BANCO"))));
     chkPIX_INDICADOR->setChecked(ed.Texto(QStringLiteral("PIX_INDICADOR")) == QLatin1String("S"));
     if (!ed.Texto(QStringLiteral("TIPOCOBRANCA")).isEmpty()) lblDica->setText(TConfigCobranca::Dica(ed.Texto(QStringLiteral("TIPOCOBRANCA"))));
     m_carregando = false;
@@ -284,6 +290,8 @@ void TfrmCBRconfig::descarregar()
     ed.Define(QStringLiteral("WS_AMBIENTE"), cboWS_AMBIENTE->currentData().toInt());
     ed.Define(QStringLiteral("PIX_TIPO_CHAVE"), cboPIX_TIPO_CHAVE->currentData().toInt());
     ed.Define(QStringLiteral("LAYOUT_IMPRESSAO"), cboLAYOUT_IMPRESSAO->currentData().toInt());
+    ed.Define(QStringLiteral("ID_CONTA_BANCO"), cboID_CONTA_BANCO->currentIndex() > 0 ? cboID_CONTA_BANCO->currentData()
+                                                                                        : QVariant(QMetaType(QMetaType::Int)));
     ed.DefineMarca(QStringLiteral("PIX_INDICADOR"), chkPIX_INDICADOR->isChecked());
 }
 

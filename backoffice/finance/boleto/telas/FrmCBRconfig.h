@@ -41,6 +41,7 @@ public:
     QWidget* tabRegistro = nullptr;
     QComboBox* cboTIPOCOBRANCA = nullptr;
     QComboBox* cboCNAB = nullptr;
+    QComboBox* cboID_CONTA_BANCO = nullptr;
     QComboBox* cboFORMA_REGISTRO = nullptr;
     QComboBox* cboWS_AMBIENTE = nullptr;
     QComboBox* cboPIX_TIPO_CHAVE = nullptr;

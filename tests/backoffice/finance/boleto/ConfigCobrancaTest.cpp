@@ -254,6 +254,34 @@ TEST_F(FrmCBRconfigTest, F5SavesWithTheSecretOffScreenAndF11Cancels)
     EXPECT_EQ(TCrypt::Crypt("D", coluna("WS_CLIENT_SECRET")), "segredo-claro");
 }
 
+// The account the bank credits the paid boletos into: the accounts that are no sub-cash register,
+// saved and shown again; "(não definida)" stores none.
+TEST_F(FrmCBRconfigTest, BankAccountOfTheReturnIsChosenFromTheAccounts)
+{
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (7, 'BANCO SICOOB', 'B')");
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (8, 'CAIXA 01', 'S')");
+    dados->Commit();
+    for (const QVariant& conta : {QVariant(7), QVariant()}) {
+        SCOPED_TRACE(conta.toString().toStdString());
+        {
+            TfrmCBRconfig f(*dados);
+            f.show();
+            EXPECT_EQ(f.cboID_CONTA_BANCO->itemText(0), "(não definida)");
+            EXPECT_EQ(f.cboID_CONTA_BANCO->findData(8), -1);
+            escolher(f.cboTIPOCOBRANCA, "cobBancoSicoob");
+            f.Campo("CODCEDENTE")->setText("1234567");
+            f.cboID_CONTA_BANCO->setCurrentIndex(conta.isNull() ? 0 : f.cboID_CONTA_BANCO->findData(conta));
+            f.btnConfirmar->click();
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(coluna("COALESCE(CAST(ID_CONTA_BANCO AS VARCHAR(10)), '-')"), conta.isNull() ? "-" : "7");
+        TfrmCBRconfig f(*dados);
+        f.show();
+        EXPECT_EQ(f.cboID_CONTA_BANCO->currentIndex(), conta.isNull() ? 0 : f.cboID_CONTA_BANCO->findData(7));
+        f.btnCancelar->click();
+    }
+}
+
 TEST_F(FrmCBRconfigTest, FolderAndFileButtons)
 {
     TfrmCBRconfig f(*dados);

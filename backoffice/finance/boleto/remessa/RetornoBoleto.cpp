@@ -189,7 +189,7 @@ void TRetornoBoleto::MoverParaBackup(const QString& pasta, const QString& nome, 
                      QStringLiteral("\"."));
 }
 
-TResultadoImportacao TRetornoBoleto::Importar()
+TImportacaoRetorno TRetornoBoleto::Importar()
 {
     const int plano = m_dados.Empresa(QStringLiteral("ID_PLANO_BOLETO")).toInt();
     if (plano <= 0 || !m_dados.BuscaPlanoConta(plano))
@@ -209,7 +209,7 @@ TResultadoImportacao TRetornoBoleto::Importar()
     arquivos.removeDuplicates();
     if (arquivos.isEmpty()) throw EDados(QStringLiteral("Não foi encontrado nenhum arquivo para processamento!"));
 
-    TResultadoImportacao res;
+    TImportacaoRetorno res;
     for (const QString& nome : arquivos) {
         QFile f(QDir(pasta).filePath(nome));
         if (!f.open(QIODevice::ReadOnly))

@@ -56,7 +56,7 @@ struct TLinhaRetorno
     QString clienteNome, clienteDocumento;
 };
 
-struct TResultadoImportacao
+struct TImportacaoRetorno
 {
     QList<qint64> retornos; // the returns stored, in file order
     bool interrompida = false; // the user declined a file already imported
@@ -73,7 +73,7 @@ public:
     // Raises EDados with the messages of the boleto plan, the return folder, the bank account,
     // "Não foi encontrado nenhum arquivo para processamento!", a file the reader refuses, or
     // "Erro ao processar os arquivos de retorno:" + line break + the cause (that file rolled back).
-    TResultadoImportacao Importar();
+    TImportacaoRetorno Importar();
     // Raises "Erro no processamento do arquivo: " + two line breaks + the cause (nothing kept).
     void Processar(qint64 id);
     // Raises "Erro no arquivamento do arquivo: " + two line breaks + the cause.

@@ -213,7 +213,7 @@ void TfrmRETORNOmanutencao::btnNovoRetornoClick()
     ret.ConfirmarDuplicado = [](const QString&) {
         return TDialogo::Confirmar(kConfirmacao, QStringLiteral("Atenção!!! Este arquivo já foi processado! Continua mesmo assim ?"));
     };
-    TResultadoImportacao r;
+    TImportacaoRetorno r;
     try {
         r = ret.Importar();
     } catch (const std::exception& e) {

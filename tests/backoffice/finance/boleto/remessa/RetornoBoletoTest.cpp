@@ -135,7 +135,7 @@ protected:
         for (int i = 0; i < quantos; ++i) receber(1000 + primeiro + i, primeiro + i, "100.00", QDate(2026, 12, 17));
         rem().Gerar(nova());
     }
-    TResultadoImportacao importar(std::function<bool(const QString&)> duplicado = {})
+    TImportacaoRetorno importar(std::function<bool(const QString&)> duplicado = {})
     {
         TRetornoBoleto r(*d, *cbr);
         r.ConfirmarDuplicado = std::move(duplicado);
@@ -157,7 +157,7 @@ TEST_F(RetornoBoleto, PaidTitlesSettleIntoTheBankAccountOthersOnlyRecord)
                               {"17", nossoSicoob(349), "349", 10000, 0, 10000, 0, ""},
                               {"28", nossoSicoob(350), "350", 10000, 0, 0, 250, ""},
                               {"06", "ABC0000345", "", 10000, 0, 10000, 0, ""}}));
-    const TResultadoImportacao r = importar();
+    const TImportacaoRetorno r = importar();
     ASSERT_EQ(r.retornos.size(), 1);
     const qint64 id = r.retornos.first();
     const TCabecalhoRetorno cab = *ret().Ler(id);
@@ -362,7 +362,7 @@ TEST_F(RetornoBoleto, SameFileAgainAsksAndBackupKeepsBothCopies)
     gravar("CB0101.RET", conteudo);
     QStringList perguntas;
     // No: the import ends, the file stays, nothing stored.
-    TResultadoImportacao r = importar([&](const QString& a) {
+    TImportacaoRetorno r = importar([&](const QString& a) {
         perguntas << a;
         return false;
     });

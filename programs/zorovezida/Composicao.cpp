@@ -47,6 +47,7 @@
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/email/telas/FrmEmail.h"
 #include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
+#include "backoffice/transporte/cte/telas/FrmCadCTe.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
 #include "backoffice/transporte/telas/StatusCTe.h"
 #include "backoffice/nfe/fechamento/telas/FrmFechamentoNFe.h"
@@ -282,6 +283,8 @@ void ComporZorovezida()
     // The transport registries (modal): vehicles with their trailers ("MnVeiculos"), remitters,
     // recipients and service takers ("MnRemetente", "MnDestinatario", "MnTomador").
     transporte::RegistrarTelasCadastros();
+    // The road CT-e editor ("TfrmCadCTe", modal from the road CT-e list) and its NF-e import.
+    transporte::RegistrarTelasCTe();
     // The NF-e list's month-end closing ("F12 | Fechar Mês").
     TfrmFechamentoNFe::Registrar();
     // ------------------------------------------------------------------------------------------

@@ -701,9 +701,22 @@ void TCentralNotificacoes::AguardarSegundoPlano()
     }
 }
 
-TCentralNotificacoes& CentralNotificacoes()
+namespace {
+std::unique_ptr<TCentralNotificacoes>& instancia()
 {
     static std::unique_ptr<TCentralNotificacoes> c;
+    return c;
+}
+} // namespace
+
+void LiberarCentralNotificacoes()
+{
+    instancia().reset();
+}
+
+TCentralNotificacoes& CentralNotificacoes()
+{
+    std::unique_ptr<TCentralNotificacoes>& c = instancia();
     if (!c) {
         if (!Dados) throw EFiscException(QStringLiteral("CentralNotificacoes sem o modulo de dados"));
         c = std::make_unique<TCentralNotificacoes>(*Dados);

@@ -120,3 +120,5 @@ private:
 
 // The process-wide centre over the global data module, created on first use.
 TCentralNotificacoes& CentralNotificacoes();
+// Frees it (the end of the program, a test's data module going away).
+void LiberarCentralNotificacoes();

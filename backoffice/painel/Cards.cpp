@@ -2,6 +2,7 @@
 
 #include "backoffice/finance/receber/ConsultaReceber.h"
 #include "common/dados/Dados.h"
+#include "common/base/PontosDeFalha.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QSqlQuery>
@@ -50,6 +51,23 @@ void TConfigCards::Definir(const QString& id, bool ativo)
         m_dados.Executa(QStringLiteral("UPDATE OR INSERT INTO PAINEL_CARD_CONFIG (FK_EMPRESA, ID, ATIVO) VALUES (?, ?, "
                                        "'N') MATCHING (FK_EMPRESA, ID)"),
                         {empresa, id.trimmed().toUpper()});
+    t.Confirma();
+}
+
+void TConfigCards::DefinirTodos(const std::vector<std::pair<QString, bool>>& estados)
+{
+    const QVariant c = m_dados.Empresa(QStringLiteral("CODIGO"));
+    const QVariant empresa = c.isValid() && !c.isNull() ? c : QVariant(m_dados.idEmpresa);
+    TransacaoDados t(m_dados.Conexao());
+    for (const auto& [id, ativo] : estados) {
+        const QString chave = id.trimmed().toUpper();
+        m_dados.Executa(QStringLiteral("DELETE FROM PAINEL_CARD_CONFIG WHERE FK_EMPRESA = ? AND UPPER(ID) = ? AND ID <> ?"),
+                        {empresa, chave, chave});
+        TPontosDeFalha::Passar("cards.gravar");
+        m_dados.Executa(QStringLiteral("UPDATE OR INSERT INTO PAINEL_CARD_CONFIG (FK_EMPRESA, ID, ATIVO) VALUES (?, ?, ?) "
+                                       "MATCHING (FK_EMPRESA, ID)"),
+                        {empresa, chave, ativo ? QStringLiteral("S") : QStringLiteral("N")});
+    }
     t.Confirma();
 }
 

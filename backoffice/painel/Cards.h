@@ -34,6 +34,9 @@ public:
     bool Habilitado(const QString& id) const;
     // Switches a card on or off for the working company (only exceptions are stored).
     void Definir(const QString& id, bool ativo);
+    // Writes the state of every given card for the working company in one transaction: a failure
+    // leaves the earlier settings whole and is raised.
+    void DefinirTodos(const std::vector<std::pair<QString, bool>>& estados);
 
 private:
     TDados& m_dados;

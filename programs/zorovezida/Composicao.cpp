@@ -24,6 +24,8 @@
 #include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
 #include "backoffice/estoque/telas/RegistroEstoque.h"
 #include "backoffice/painel/telas/PainelInicio.h"
+#include "backoffice/notificacoes/telas/FrmConfigVisual.h"
+#include "backoffice/notificacoes/telas/NotificacaoUI.h"
 #include "backoffice/painel/telas/RegistroPainel.h"
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
@@ -100,6 +102,18 @@ namespace {
 class TAvisosRetaguarda : public IAvisosPrincipal
 {
 public:
+    // The notification bell on the top bar; without toasts at start the list is still made (on a
+    // worker) so the bell shows what is pending.
+    void InstalarNotificacoes(QWidget* principal) override
+    {
+        if (!Dados || !principal) return;
+        TCentralNotificacoes& c = CentralNotificacoes();
+        c.VersaoPronta = [] { return Atualizador().TemPacotePronto() ? Atualizador().VersaoPronta().Texto() : QString(); };
+        TNotificacaoUI::Instalar(principal, principal->findChild<QWidget*>(QStringLiteral("Panel1")));
+        if (!Dados->Empresa(QStringLiteral("NOTIFICA_PRINCIPAL")).toBool())
+            c.AvaliarEmSegundoPlano([] { TNotificacaoUI::Repintar(); });
+    }
+    void VerificarSistema() override { TNotificacaoUI::ApresentarDepois(); }
     void MontarPainel(QMainWindow* principal) override
     {
         if (Dados) painel::TPainelInicio::Instalar(principal, *Dados);
@@ -240,6 +254,8 @@ void ComporZorovezida()
     RegistrarTabelasFiscais();
     // The collection settings "Configurações da Cobrança" of "MnBoletoConfig" (modal, supervisor-only by default).
     TfrmCBRconfig::Registrar();
+    // The home-panel cards "Configurações Visuais" of "MnConfigVisual" (modal).
+    TfrmConfigVisual::Registrar();
     // The NFS-e settings "Configuração NFS-e" of "MnConfigNFSe" (modal).
     nfse::RegistrarTelas();
     // The service-order types "Tipos de OS" (MnTiposOS), the recurring contracts (MnRecorrenciaOS)

@@ -1,6 +1,7 @@
 #include "backoffice/finance/boleto/remessa/telas/FrmREMESSAcadastro.h"
 
 #include "backoffice/finance/boleto/DtmCBR.h"
+#include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -78,6 +79,18 @@ TfrmREMESSAcadastro::TfrmREMESSAcadastro(TDados& dados, TdtmCBR& cbr, qint64 id,
     // A generated remittance takes no further receivables: its file is written already.
     if (m_cab.Gerada() || m_cab.Processada()) m_semDireito << btnIncluirTitulos << btnLimpar << btnExcluir;
     reabrir();
+}
+
+TfrmREMESSAcadastro::~TfrmREMESSAcadastro()
+{
+    if (m_salvo) return;
+    try {
+        if (m_cab.id <= 0) m_rem.Limpar(m_cab.uuid);
+        else
+            for (int c : m_incluidos) m_rem.ExcluirTitulo(m_cab.uuid, c);
+    } catch (const std::exception& e) {
+        TLog::Erro(QStringLiteral("Boleto"), QStringLiteral("títulos da remessa não liberados"), QString::fromUtf8(e.what()));
+    }
 }
 
 TRetornoCadastro TfrmREMESSAcadastro::Abrir(TDados& dados, TdtmCBR& cbr, qint64 id)

@@ -17,6 +17,8 @@ class TfrmREMESSAcadastro : public TfrmDefaultClean
 public:
     // `id` 0: a new remittance.
     TfrmREMESSAcadastro(TDados& dados, TdtmCBR& cbr, qint64 id = 0, QWidget* parent = nullptr);
+    // A dialog destroyed unsaved (the program closed over it) frees what it gathered too.
+    ~TfrmREMESSAcadastro() override;
     // Opens the dialog modally; what it saved (Identificador = the remittance's number).
     static TRetornoCadastro Abrir(TDados& dados, TdtmCBR& cbr, qint64 id = 0);
 

@@ -157,6 +157,14 @@ TEST_F(RemessaTelas, CancelledDialogFreesWhatItGatheredAndCancelUnlinks)
     EXPECT_EQ(col("SELECT COALESCE(ID_CBR_REMESSA_UUID, '-') || REMESSA || REMESSA_REENVIAR FROM CRECEBER WHERE CODIGO = 91"),
               "-NS");
 
+    // A dialog destroyed with nothing saved (the program closed over it) frees them too.
+    {
+        TfrmREMESSAcadastro dlg(*d, *cbr);
+        dlg.btnIncluirTitulosClick();
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM CRECEBER WHERE ID_CBR_REMESSA_UUID IS NOT NULL"), 1);
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM CRECEBER WHERE ID_CBR_REMESSA_UUID IS NOT NULL"), 0);
+
     // A saved remittance cancelled with F4 ("Sim"): its receivables are free and it leaves the list.
     const qint64 id = nova();
     f.btnAtualizar->click();

@@ -89,6 +89,7 @@
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "backoffice/nfse/telas/FrmConfigNFSe.h"
 #include "backoffice/os/cadastros/telas/FrmCadTipoOS.h"
+#include "backoffice/os/lista/telas/FrmConsOS.h"
 #include "pos/nfce/econf/DmECONF.h"
 #include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -261,6 +262,8 @@ void ComporZorovezida()
     // The service-order types "Tipos de OS" (MnTiposOS), the recurring contracts (MnRecorrenciaOS)
     // and the service-order reports (MnRelOS), all modal.
     oscadastros::RegistrarTelas();
+    // The service-order list of MnServicos (a tab) and the technicians' agenda of MnAgendaOS (modal).
+    oslista::RegistrarTelas();
     // The register of issued boletos "Boletos Emitidos" of "MnBoletoGerenciador" (a tab).
     TfrmGERENCIADORconsulta::Registrar();
     // The boleto remittances "Remessa Manutenção" of "MnBoletoRemessa" (a tab).

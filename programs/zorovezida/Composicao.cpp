@@ -50,6 +50,7 @@
 #include "backoffice/email/telas/FrmEmail.h"
 #include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
+#include "backoffice/transporte/mdfe/telas/FrmCadMDFe.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
 #include "backoffice/transporte/telas/StatusCTe.h"
 #include "backoffice/nfe/fechamento/telas/FrmFechamentoNFe.h"
@@ -304,6 +305,8 @@ void ComporZorovezida()
     transporte::RegistrarTelasCadastros();
     // The road CT-e editor ("TfrmCadCTe", modal from the road CT-e list) and its NF-e import.
     transporte::RegistrarTelasCTe();
+    // The MDF-e editor (a new manifest; the manifests' list opens one by its code).
+    transporte::RegistrarTelasMDFe();
     // The NF-e list's month-end closing ("F12 | Fechar Mês").
     TfrmFechamentoNFe::Registrar();
     // ------------------------------------------------------------------------------------------

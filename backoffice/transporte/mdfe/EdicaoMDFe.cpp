@@ -626,6 +626,15 @@ std::vector<std::pair<int, QString>> TEdicaoMDFe::Cidades()
     return r;
 }
 
+std::vector<std::pair<int, QString>> TEdicaoMDFe::Empresas()
+{
+    std::vector<std::pair<int, QString>> r;
+    QSqlQuery q =
+        m_dados.Executa(QStringLiteral("SELECT CODIGO, COALESCE(FANTASIA, RAZAO) FROM EMPRESA ORDER BY CODIGO"));
+    while (q.next()) r.emplace_back(q.value(0).toInt(), texto(q.value(1)));
+    return r;
+}
+
 QString TEdicaoMDFe::FantasiaEmitente() const
 {
     return texto(m_dados.Empresa(QStringLiteral("FANTASIA")));

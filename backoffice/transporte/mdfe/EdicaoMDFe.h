@@ -114,6 +114,7 @@ public:
     QStringList Placas();                                   // tractors by plate
     std::vector<std::pair<int, QString>> Cidades();         // "NAME - UF" by name
     QString FantasiaEmitente() const;
+    std::vector<std::pair<int, QString>> Empresas(); // code and trade name
 
     TDados& Dados() { return m_dados; }
 

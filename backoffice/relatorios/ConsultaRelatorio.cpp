@@ -32,6 +32,18 @@ QStringList TConjuntoConsulta::Textos(const QString& campo) const
     return r;
 }
 
+Currency SomaCampo(const TConjuntoConsulta& c, const QString& campo)
+{
+    Currency t;
+    const int k = c.Coluna(campo);
+    if (k < 0) return t;
+    for (const QVariantList& l : c.linhas) {
+        const QVariant& v = l.at(k);
+        if (!v.isNull() && !v.toString().trimmed().isEmpty()) t += Currency::fromVariant(v);
+    }
+    return t;
+}
+
 TConjuntoConsulta LerConjunto(TDados& dados, const QString& sql, const QVariantList& valores)
 {
     QSqlQuery q(dados.Conexao());

@@ -25,6 +25,10 @@ struct TConjuntoConsulta
     QStringList Textos(const QString& campo) const;
 };
 
+// The sum of a field over the rows (missing values as 0), exact.
+class Currency;
+Currency SomaCampo(const TConjuntoConsulta& c, const QString& campo);
+
 // Runs `sql` on the main connection with `valores` bound by position; every row read, NUMERIC
 // values as their exact text. Raises ErroBanco on a database error.
 TConjuntoConsulta LerConjunto(TDados& dados, const QString& sql, const QVariantList& valores = {});

@@ -6,6 +6,7 @@
 #include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/RegistroTelas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +53,13 @@ void preencher(QComboBox* cb, const TItensLista& itens)
 }
 
 } // namespace
+
+void RegistrarTelaRelatorio(const QString& classe, std::function<QWidget*(TDados&, QWidget*)> fabrica)
+{
+    TRegistroTelas::Registrar(classe, [fabrica = std::move(fabrica)](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? fabrica(*Dados, parent) : nullptr;
+    });
+}
 
 TfrmParRelatorio::TfrmParRelatorio(TDados& dados, QWidget* parent) : QDialog(parent), m_dados(dados)
 {
@@ -207,7 +215,7 @@ void TfrmParRelatorio::CarregarListas()
 void TfrmParRelatorio::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (m_carregou || !ativacaoPadrao) return;
+    if (m_carregou) return;
     m_carregou = true;
     try {
         CarregarListas();

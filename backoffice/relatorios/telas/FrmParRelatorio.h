@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -36,6 +37,8 @@ struct TLayoutRelatorio
     QHash<QString, TFormatoCampo> formatos;
     bool paisagem = false;
 };
+
+void RegistrarTelaRelatorio(const QString& classe, std::function<QWidget*(TDados&, QWidget*)> fabrica);
 
 class TfrmParRelatorio : public QDialog
 {
@@ -64,6 +67,14 @@ public:
     static TEscolha Escolha(const QComboBox* cb);
     // The text shown in a box.
     static QString Texto(const QComboBox* cb);
+    // A column of a layout.
+    static TColunaRelatorio Col(const char* campo, const QString& titulo, int x, bool direita = false)
+    {
+        return TColunaRelatorio{QLatin1String(campo), titulo, x, direita};
+    }
+    // Registers screen T (made over the program's TDados) under `classe`.
+    template <class T>
+    static void RegistrarTela(const char* classe);
     // The dataset with each field written as its format says.
     static TConjuntoRelatorio ParaRelatorio(const TConjuntoConsulta& c, const QHash<QString, TFormatoCampo>& formatos);
 
@@ -105,7 +116,7 @@ protected:
     QString mensagemVazio;
     // Whether the preview offers the spreadsheet export.
     bool exportaPlanilha = true;
-    // Whether the activation loads the lists and stores the screen in TDados.vForm.
+    // Whether the activation stores the screen in TDados.vForm (the lists load on the first show).
     bool ativacaoPadrao = true;
 
 private:
@@ -123,3 +134,9 @@ private:
     bool m_carregou = false;
     bool m_sincronizando = false;
 };
+
+template <class T>
+void TfrmParRelatorio::RegistrarTela(const char* classe)
+{
+    RegistrarTelaRelatorio(QLatin1String(classe), [](TDados& dados, QWidget* parent) -> QWidget* { return new T(dados, parent); });
+}

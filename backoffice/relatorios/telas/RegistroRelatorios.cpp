@@ -2,7 +2,9 @@
 
 #include "backoffice/relatorios/telas/FrmHistoricoVendaProduto.h"
 #include "backoffice/relatorios/telas/FrmParCurvaABC.h"
+#include "backoffice/relatorios/telas/FrmParFinanceiro.h"
 #include "backoffice/relatorios/telas/FrmParProduto.h"
+#include "backoffice/relatorios/telas/FrmParVendas.h"
 #include "backoffice/relatorios/telas/FrmParametros.h"
 #include "backoffice/relatorios/telas/FrmRelProdutosVendidos.h"
 
@@ -13,4 +15,6 @@ void RegistrarTelasRelatorios()
     RegistrarHistoricosVendaProduto();
     TfrmRelProdutosVendidos::Registrar();
     TfrmParCurvaABC::Registrar();
+    RegistrarRelatoriosVendas();
+    RegistrarRelatoriosFinanceiros();
 }

@@ -179,6 +179,8 @@ void TfrmCadMDFe::montar()
     ++l;
     par("CNPJ / CPF do Contratante", edtContratante, 0);
     cab->addWidget(chkCargaPropria, l, 3);
+    cab->setColumnStretch(1, 3);
+    cab->setColumnStretch(3, 2);
     raiz->addLayout(cab);
 
     pgPaginas = criar<QTabWidget>(this, "pgPaginas");
@@ -186,6 +188,8 @@ void TfrmCadMDFe::montar()
     grdItens = grade(
         this, "grdItens",
         {u("Número"), QStringLiteral("Chave"), u("Destinatário"), QStringLiteral("Valor"), QStringLiteral("Peso")});
+    grdItens->setColumnWidth(1, 360);
+    grdItens->setColumnWidth(2, 220);
     pgPaginas->addTab(grdItens, QStringLiteral("Itens"));
     memFisco = criar<QPlainTextEdit>(this, "memFisco");
     pgPaginas->addTab(memFisco, u("Informações do Fisco"));

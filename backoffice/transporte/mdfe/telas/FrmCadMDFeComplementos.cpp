@@ -43,7 +43,7 @@ QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& titulos)
     g->setHorizontalHeaderLabels(titulos);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->verticalHeader()->hide();
     return g;
 }

@@ -120,7 +120,7 @@ QString cel(const QString& rotulo, const QString& valorHtml, const QString& clas
 
 const char* const kEstilo =
     "*{box-sizing:border-box}body{font-family:Arial,Helvetica,sans-serif;font-size:11px;color:#222;margin:0;"
-    "background:#eef1f5}.barra{padding:8px;text-align:center;background:#2b3a4a}.barra button{margin:0 4px;"
+    "background:#eef1f5}.no-print{padding:8px;text-align:center;background:#2b3a4a}.no-print button{margin:0 4px;"
     "padding:6px 14px;font-size:12px;cursor:pointer}.folha{width:190mm;margin:8px auto;background:#fff;padding:6mm;"
     "border:1px solid #bbb}.cancelada{background:#c0392b;color:#fff;font-weight:bold;font-size:16px;"
     "text-align:center;padding:6px;margin-bottom:6px}table{width:100%;border-collapse:collapse}td,th{border:1px solid "
@@ -132,7 +132,7 @@ const char* const kEstilo =
     ".lista80{display:none}.t80{background:#fff}.t80 .folha{width:72mm;padding:0;margin:0;border:0}"
     ".t80 table,.t80 tr,.t80 td{display:block;width:100%;border:0}.t80 .servicos{display:none}"
     ".t80 .lista80{display:block}.t80 *{color:#000!important;background:#fff!important}"
-    ".t80 .cancelada{border:2px solid #000}@media print{.barra{display:none}body{background:#fff}"
+    ".t80 .cancelada{border:2px solid #000}@media print{.no-print{display:none}body{background:#fff}"
     ".folha{border:0;margin:0}}";
 
 const char* const kScript =
@@ -315,7 +315,7 @@ QString TDanfseHtml::Pagina(const TLinhaNFSe& linha, const TEmpresaDanfse& e)
     h += QStringLiteral("<!DOCTYPE html><html lang=\"pt-BR\"><head><meta charset=\"UTF-8\"><title>DANFSE ") + esc(numero) +
          QStringLiteral("</title><style>") + QLatin1String(kEstilo) +
          QStringLiteral("</style><style id=\"pg\">@page{size:A4;margin:10mm}</style></head><body>");
-    h += QStringLiteral("<div class=\"barra\"><button onclick=\"imprimir('a4')\">Imprimir A4</button>"
+    h += QStringLiteral("<div class=\"no-print\"><button onclick=\"imprimir('a4')\">Imprimir A4</button>"
                         "<button onclick=\"imprimir('80')\">Imprimir 80mm (t&eacute;rmica)</button>"
                         "<button id=\"btnZap\" style=\"display:none\" onclick=\"enviarZap()\">Enviar WhatsApp</button></div>");
     h += QStringLiteral("<div class=\"folha\">");

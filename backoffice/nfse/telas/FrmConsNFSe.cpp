@@ -238,6 +238,8 @@ void TfrmConsNFSe::FormShow()
         connect(a, &QAction::triggered, this, &TfrmConsNFSe::Danfse80Click);
     }
     btnFiltrarClick();
+    // The arrows walk the list and the keys act on its row from the start.
+    gridNFSe->setFocus();
 }
 
 void TfrmConsNFSe::btnFiltrarClick()
@@ -310,7 +312,7 @@ void TfrmConsNFSe::mostrarTotais()
 void TfrmConsNFSe::FormResize()
 {
     if (gridNFSe->columnCount() != 10) return;
-    const QVector<int> larguras = TListaNFSe::LargurasColunas(gridNFSe->viewport()->width());
+    const QVector<int> larguras = TListaNFSe::LargurasColunas(gridNFSe->width());
     for (int c = 0; c < larguras.size(); ++c) gridNFSe->setColumnWidth(c, larguras.at(c));
 }
 

@@ -50,7 +50,7 @@ TfrmConfigVisual::TfrmConfigVisual(TDados& dados, QMainWindow* principal, QWidge
     pnlTopo = new QWidget(this);
     pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
     pnlTopo->setFixedHeight(44);
-    pnlTopo->setStyleSheet(QStringLiteral("background: white;"));
+    pnlTopo->setStyleSheet(QStringLiteral("background: white; color: #202020;"));
     auto* lt = new QHBoxLayout(pnlTopo);
     lblTitulo = new QLabel(QStringLiteral("Configurações Visuais"), pnlTopo);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));

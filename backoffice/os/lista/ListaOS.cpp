@@ -2,7 +2,10 @@
 #include "backoffice/os/OSController.h"
 #include "common/base/MoedaTexto.h"
 #include "common/dados/Dados.h"
+#include "common/dados/PesquisaLista.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -14,7 +17,7 @@ const char* const kTitulos[TListaOS::kColunas] = {"OS",     "Situação", "Nº S
 
 // The list's base text: the conditions go where the marker is.
 const char* const kBase = "SELECT M.CODIGO, M.SITUACAO, M.NUMERO_SERIE, M.DATA_INICIO, M.DATA_TERMINO, M.NOME, "
-                          "M.DESCRICAO, M.TOTAL_GERAL, M.DATA_EMISSAO FROM OS_MASTER M WHERE /*where*/";
+                          "M.DESCRICAO, M.TOTAL_GERAL, M.DATA_EMISSAO FROM OS_MASTER M /*where*/";
 
 const char* const kLetraAba[] = {"", "A", "F", "C", "I", "O"};
 
@@ -41,70 +44,41 @@ QString TListaOS::RotuloPesquisa(int coluna)
 TConsultaOS TListaOS::MontarConsulta(const TFiltroListaOS& f)
 {
     TConsultaOS c;
-    QStringList cond{QStringLiteral("M.CODIGO > 0"), QStringLiteral("M.FK_EMPRESA = ?"),
-                     QStringLiteral("M.DATA_EMISSAO BETWEEN ? AND ?")};
-    c.Parametros << f.Empresa << f.Inicio << f.Fim;
     const int coluna = (f.Coluna >= 0 && f.Coluna < kColunas) ? f.Coluna : 0;
-    const QString texto = f.Texto.trimmed();
-    const auto semelhante = [&](const char* campo, bool podeConter) {
-        cond << QStringLiteral("M.%1 LIKE ? ESCAPE '\\'").arg(QLatin1String(campo));
-        const QString escapado = TDados::EscapaLike(texto);
-        c.Parametros << ((podeConter && f.PesquisaPorParte) ? QStringLiteral("%") : QString()) + escapado +
-                            QStringLiteral("%");
-    };
-    switch (coluna) {
-    case 0:
-        if (!texto.isEmpty()) {
-            bool ok = false;
-            const int n = texto.toInt(&ok);
-            if (!ok || n < 1) {
-                c.NadaAProcurar = true;
-                c.Aviso = QStringLiteral("Digite só o número da OS para pesquisar.");
-                return c;
-            }
-            cond << QStringLiteral("M.CODIGO = ?");
-            c.Parametros << n;
+    // The search of each column, through the lists' shared search: the typed text only ever
+    // reaches the statement as a bound value.
+    TPesquisaLista p({{Titulo(0), QStringLiteral("M.CODIGO"), TTipoPesquisa::Codigo, {}},
+                      {Titulo(1), QStringLiteral("M.SITUACAO"), TTipoPesquisa::Nenhuma, {QStringLiteral("M.SITUACAO"), QStringLiteral("M.CODIGO")}},
+                      {Titulo(2), QStringLiteral("M.NUMERO_SERIE"), TTipoPesquisa::Inicio, {QStringLiteral("M.NUMERO_SERIE"), QStringLiteral("M.CODIGO")}},
+                      {Titulo(3), QStringLiteral("M.DATA_INICIO"), TTipoPesquisa::Periodo, {QStringLiteral("M.DATA_INICIO"), QStringLiteral("M.CODIGO")}},
+                      {Titulo(4), QStringLiteral("M.DATA_TERMINO"), TTipoPesquisa::Periodo, {QStringLiteral("M.DATA_TERMINO"), QStringLiteral("M.CODIGO")}},
+                      {Titulo(5), QStringLiteral("M.NOME"), TTipoPesquisa::Parte, {QStringLiteral("M.NOME"), QStringLiteral("M.CODIGO")}},
+                      {Titulo(6), QStringLiteral("M.DESCRICAO"), TTipoPesquisa::Parte, {QStringLiteral("M.DESCRICAO"), QStringLiteral("M.CODIGO")}},
+                      {Titulo(7), QStringLiteral("M.TOTAL_GERAL"), TTipoPesquisa::Valor, {QStringLiteral("M.TOTAL_GERAL"), QStringLiteral("M.CODIGO")}}},
+                     coluna);
+    p.DefinirPorParte(f.PesquisaPorParte);
+    p.DefinirDirecao(!f.Descendente);
+    QList<TCondicaoPesquisa> cond{{QStringLiteral("M.CODIGO > 0 AND M.FK_EMPRESA = ? AND M.DATA_EMISSAO BETWEEN ? AND ?"),
+                                   {f.Empresa, f.Inicio, f.Fim}}};
+    if (p.EhPeriodo()) {
+        // The date columns: the period also bounds them; nothing typed is used.
+        cond << p.Periodo(f.Inicio, f.Fim);
+    } else if (!f.Texto.trimmed().isEmpty()) {
+        try {
+            if (const auto k = p.Condicao(f.Texto)) cond << *k;
+        } catch (const EConvertError&) {
+            c.NadaAProcurar = true;
+            c.Aviso = coluna == 7 ? QStringLiteral("Digite um valor para pesquisar pelo Total (por exemplo 150,00).")
+                                  : QStringLiteral("Digite só o número da OS para pesquisar.");
+            return c;
         }
-        break;
-    case 2:
-        if (!texto.isEmpty()) semelhante("NUMERO_SERIE", false);
-        break;
-    case 3:
-        cond << QStringLiteral("M.DATA_INICIO BETWEEN ? AND ?");
-        c.Parametros << f.Inicio << f.Fim;
-        break;
-    case 4:
-        cond << QStringLiteral("M.DATA_TERMINO BETWEEN ? AND ?");
-        c.Parametros << f.Inicio << f.Fim;
-        break;
-    case 5:
-        if (!texto.isEmpty()) semelhante("NOME", true);
-        break;
-    case 6:
-        if (!texto.isEmpty()) semelhante("DESCRICAO", true);
-        break;
-    case 7:
-        if (!texto.isEmpty()) {
-            const std::optional<Currency> v = LerValorSimples(texto);
-            if (!v) {
-                c.NadaAProcurar = true;
-                c.Aviso = QStringLiteral("Digite um valor para pesquisar pelo Total (por exemplo 150,00).");
-                return c;
-            }
-            cond << QStringLiteral("M.TOTAL_GERAL >= ?");
-            c.Parametros << v->toVariant();
-        }
-        break;
-    default: break; // the situation: the tabs and the counters filter it
     }
-    if (f.Aba >= 1 && f.Aba <= 5) {
-        cond << QStringLiteral("COALESCE(NULLIF(TRIM(M.SITUACAO), ''), 'A') = ?");
-        c.Parametros << QString::fromLatin1(kLetraAba[f.Aba]);
-    }
-    c.Sql = QString::fromLatin1(kBase).replace(QStringLiteral("/*where*/"), cond.join(QStringLiteral(" AND "))) +
-            QStringLiteral(" ORDER BY M.") + Campo(coluna) + (f.Descendente ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-    // One order for equal values: the newest order first within them.
-    if (coluna != 0) c.Sql += QStringLiteral(", M.CODIGO DESC");
+    if (f.Aba >= 1 && f.Aba <= 5)
+        cond << TCondicaoPesquisa{QStringLiteral("COALESCE(NULLIF(TRIM(M.SITUACAO), ''), 'A') = ?"),
+                                  {QString::fromLatin1(kLetraAba[f.Aba])}};
+    const TConsultaPesquisa q = TPesquisaLista::Montar(QString::fromLatin1(kBase), cond, false, p.Ordem());
+    c.Sql = q.sql;
+    c.Parametros = q.parametros;
     return c;
 }
 
@@ -152,15 +126,15 @@ int TListaOS::AbaDaLetra(const QString& letra)
     return 1;
 }
 
-QVector<TLinhaListaOS> TListaOS::Carregar(const TConsultaOS& c)
+namespace {
+
+QVector<TLinhaListaOS> linhasDe(QSqlQuery& q)
 {
     QVector<TLinhaListaOS> r;
-    if (c.NadaAProcurar || c.Sql.isEmpty()) return r;
-    QSqlQuery q = m_dados.Executa(c.Sql, c.Parametros);
     while (q.next()) {
         TLinhaListaOS l;
         l.Codigo = q.value(0).toInt();
-        l.Situacao = Letra(q.value(1).toString());
+        l.Situacao = TListaOS::Letra(q.value(1).toString());
         l.NumeroSerie = q.value(2).toString().trimmed();
         l.Inicio = q.value(3).toDate();
         l.Termino = q.value(4).toDate();
@@ -173,27 +147,69 @@ QVector<TLinhaListaOS> TListaOS::Carregar(const TConsultaOS& c)
     return r;
 }
 
+void somar(TContadoresOS& c, const QString& letra, int n)
+{
+    const QString l = letra.trimmed().toUpper();
+    if (l == QLatin1String("F")) c.Concluidas += n;
+    else if (l == QLatin1String("C")) c.Canceladas += n;
+    else if (l == QLatin1String("I")) c.Faturadas += n;
+    else if (l == QLatin1String("O")) c.Orcamentos += n;
+    else c.Abertas += n;
+}
+
+const char* const kContagem = "SELECT COALESCE(NULLIF(TRIM(SITUACAO), ''), 'A'), COUNT(*) FROM OS_MASTER "
+                              "WHERE CODIGO > 0 AND FK_EMPRESA = ? AND DATA_EMISSAO BETWEEN ? AND ? GROUP BY 1";
+
+} // namespace
+
+QVector<TLinhaListaOS> TListaOS::Carregar(const TConsultaOS& c)
+{
+    if (c.NadaAProcurar || c.Sql.isEmpty()) return {};
+    QSqlQuery q = m_dados.Executa(c.Sql, c.Parametros);
+    return linhasDe(q);
+}
+
+bool TListaOS::OrcamentoPeloTipo()
+{
+    return TOSController::EspelhoInicialDoTipo(m_dados, TOSController::TipoOSPadraoDaEmpresa(m_dados)) == QLatin1String("O");
+}
+
 TContadoresOS TListaOS::Contar(int empresa, const QDate& inicio, const QDate& fim)
 {
     TContadoresOS c;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(SITUACAO), ''), 'A'), COUNT(*) FROM OS_MASTER "
-                                                 "WHERE CODIGO > 0 AND FK_EMPRESA = ? AND DATA_EMISSAO BETWEEN ? AND ? "
-                                                 "GROUP BY 1"),
-                                  {empresa, inicio, fim});
-    while (q.next()) {
-        const QString l = q.value(0).toString().trimmed().toUpper();
-        const int n = q.value(1).toInt();
-        if (l == QLatin1String("F")) c.Concluidas += n;
-        else if (l == QLatin1String("C")) c.Canceladas += n;
-        else if (l == QLatin1String("I")) c.Faturadas += n;
-        else if (l == QLatin1String("O")) c.Orcamentos += n;
-        else c.Abertas += n;
-    }
+    QSqlQuery q = m_dados.Executa(QString::fromLatin1(kContagem), {empresa, inicio, fim});
+    while (q.next()) somar(c, q.value(0).toString(), q.value(1).toInt());
     q.finish();
-    c.OrcamentosVisivel =
-        c.Orcamentos > 0 ||
-        TOSController::EspelhoInicialDoTipo(m_dados, TOSController::TipoOSPadraoDaEmpresa(m_dados)) == QLatin1String("O");
+    c.OrcamentosVisivel = c.Orcamentos > 0 || OrcamentoPeloTipo();
     return c;
+}
+
+TResultadoListaOS TListaOS::Consultar(QSqlDatabase db, const TConsultaOS& c, int empresa, const QDate& inicio,
+                                      const QDate& fim, bool orcamentoPeloTipo)
+{
+    TResultadoListaOS r;
+    const auto executar = [&](QSqlQuery& q, const QString& sql, const QVariantList& p) {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) return false;
+        for (const QVariant& v : p) q.addBindValue(v);
+        return q.exec();
+    };
+    if (!c.NadaAProcurar && !c.Sql.isEmpty()) {
+        QSqlQuery q(db);
+        if (!executar(q, c.Sql, c.Parametros)) {
+            r.Erro = q.lastError().text();
+            return r;
+        }
+        r.Linhas = linhasDe(q);
+    }
+    QSqlQuery q(db);
+    if (!executar(q, QString::fromLatin1(kContagem), {empresa, inicio, fim})) {
+        r.Erro = q.lastError().text();
+        return r;
+    }
+    while (q.next()) somar(r.Contadores, q.value(0).toString(), q.value(1).toInt());
+    r.Contadores.OrcamentosVisivel = r.Contadores.Orcamentos > 0 || orcamentoPeloTipo;
+    return r;
 }
 
 QVector<TGrupoKanbanOS> TListaOS::GruposKanban()

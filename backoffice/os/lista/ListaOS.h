@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QVector>
 
+class QSqlDatabase;
 class TDados;
 
 struct TFiltroListaOS
@@ -50,6 +51,14 @@ struct TContadoresOS
     bool OrcamentosVisivel = false; // some quote in the period, or the default type starts as quote
 };
 
+// What one search gives the list: its rows and the counters of the period.
+struct TResultadoListaOS
+{
+    QVector<TLinhaListaOS> Linhas;
+    TContadoresOS Contadores;
+    QString Erro; // the database's failure, when the search could not run
+};
+
 struct TGrupoKanbanOS
 {
     QString Titulo;
@@ -79,6 +88,12 @@ public:
     static int AbaDaLetra(const QString& letra);
 
     QVector<TLinhaListaOS> Carregar(const TConsultaOS& c);
+    // The rows and the counters on connection `db` (one of the calling thread: a search runs on a
+    // pooled task with a connection of its own). `orcamentoPeloTipo`: the default type starts as
+    // quote (read on the window's thread).
+    static TResultadoListaOS Consultar(QSqlDatabase db, const TConsultaOS& c, int empresa, const QDate& inicio,
+                                       const QDate& fim, bool orcamentoPeloTipo);
+    bool OrcamentoPeloTipo();
     TContadoresOS Contar(int empresa, const QDate& inicio, const QDate& fim);
     // The statuses of the company's default type, active, by ORDEM then CODIGO; quote statuses only
     // when the type starts as quote.

@@ -5,6 +5,7 @@
 #include "backoffice/os/lista/telas/KanbanOS.h"
 #include "backoffice/os/telas/FrmMsgOS.h"
 #include "common/base/Ambiente.h"
+#include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -13,7 +14,13 @@
 #include "common/ui/Supervisor.h"
 #include "common/ui/VisualizadorHtml.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QThreadPool>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -192,9 +199,21 @@ TfrmConsOS::TfrmConsOS(TDados& dados, QWidget* parent) : QWidget(parent), m_dado
     cxAtualizar = botao("cxAtualizar", QStringLiteral("F5 · Atualizar"), this);
     cxKanban = botao("cxKanban", QStringLiteral("F8 · Kanban"), this);
     cxButton1 = botao("cxButton1", QStringLiteral("ESC · Fechar"), this);
+    // The configuration of service orders, as the main menu offers it (the same entries, so the
+    // same rights): types, recurring contracts, agenda and reports.
+    btnConfigOS = botao("btnConfigOS", QStringLiteral("Configurações ▾"), this);
+    btnConfigOS->setMenu(new QMenu(btnConfigOS));
+    btnConfigOS->menu()->setObjectName(QStringLiteral("PopupMenuConfigOS"));
+    connect(btnConfigOS->menu(), &QMenu::aboutToShow, this, [this] {
+        QMenu* m = btnConfigOS->menu();
+        m->clear();
+        for (const char* nome : {"MnTiposOS", "MnRecorrenciaOS", "MnAgendaOS", "MnRelOS"})
+            if (QAction* a = window()->findChild<QAction*>(QLatin1String(nome)); a && a->isVisible()) m->addAction(a);
+    });
     for (QPushButton* b : {cxNovo, cxAlterar, cxCancelar, cxVisualizar, cxExcluir, cxFaturarOS, cxImprimir, cxAtualizar, cxKanban})
         barra->addWidget(b);
     barra->addStretch();
+    barra->addWidget(btnConfigOS);
     barra->addWidget(cxButton1);
 
     connect(cxNovo, &QPushButton::clicked, this, &TfrmConsOS::cxNovoClick);
@@ -352,16 +371,66 @@ void TfrmConsOS::Recarregar()
     f.Aba = tabStatus->currentIndex();
     f.PesquisaPorParte = m_lista.PesquisaPorParte();
     const TConsultaOS c = TListaOS::MontarConsulta(f);
+    const bool orcamento = m_lista.OrcamentoPeloTipo();
     m_aviso = c.Aviso;
-    try {
-        m_linhas = m_lista.Carregar(c);
-        m_contadores = m_lista.Contar(f.Empresa, f.Inicio, f.Fim);
-    } catch (const std::exception& e) {
-        TDialogo::Erro(kTitulo, QString::fromUtf8(e.what()));
+    const int geracao = ++m_geracao;
+    m_pendente = true;
+    if (!PesquisaEmTarefa) {
+        Aplicar(TListaOS::Consultar(m_dados.Conexao(), c, f.Empresa, f.Inicio, f.Fim, orcamento), geracao);
         return;
     }
+    QPointer<TfrmConsOS> janela(this);
+    TDados* dados = &m_dados;
+    QThreadPool::globalInstance()->start([janela, dados, geracao, c, f, orcamento] {
+        TResultadoListaOS r;
+        QString nome;
+        try {
+            QSqlDatabase db = dados->NovaConexao(QStringLiteral("lista de OS"));
+            nome = db.connectionName();
+            r = TListaOS::Consultar(db, c, f.Empresa, f.Inicio, f.Fim, orcamento);
+            db.close();
+        } catch (const std::exception& e) {
+            r.Erro = QString::fromUtf8(e.what());
+        }
+        if (!nome.isEmpty()) QSqlDatabase::removeDatabase(nome);
+        QMetaObject::invokeMethod(
+            qApp,
+            [janela, geracao, r = std::move(r)] {
+                if (janela) janela->Aplicar(r, geracao);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfrmConsOS::Aplicar(const TResultadoListaOS& r, int geracao)
+{
+    // An older search that arrives late is dropped.
+    if (geracao != m_geracao) return;
+    m_pendente = false;
+    if (!r.Erro.isEmpty()) {
+        TLog::Erro(QStringLiteral("ListaOS"), QStringLiteral("pesquisa da lista de OS"), r.Erro);
+        lblRodape->setText(QStringLiteral("Falha na pesquisa: ") + r.Erro);
+        return;
+    }
+    m_linhas = r.Linhas;
+    m_contadores = r.Contadores;
     Preencher();
+    if (m_localizar > 0) {
+        Localizar(m_localizar);
+        m_localizar = 0;
+    }
     if (!m_aviso.isEmpty()) lblRodape->setText(m_aviso);
+}
+
+bool TfrmConsOS::AguardarPesquisa(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (m_pendente && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return !m_pendente;
 }
 
 void TfrmConsOS::Preencher()
@@ -636,10 +705,9 @@ void TfrmConsOS::cxFaturarOSClick()
 
 void TfrmConsOS::cxAtualizarClick()
 {
-    const int atual = OSAtual();
+    m_localizar = OSAtual();
     cxAtualizar->setEnabled(false);
     Recarregar();
-    Localizar(atual);
     edtPesquisa->setFocus();
     cxAtualizar->setEnabled(true);
 }

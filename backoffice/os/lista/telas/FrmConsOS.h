@@ -37,7 +37,15 @@ public:
 
     void FormShow();
     void DBGrid1TitleClick(int coluna);
+    // Reloads the list: the search runs on a pooled task with a connection of its own and only
+    // the newest search reaches the grid (typing never waits for the database).
     void Recarregar();
+    // Waits, the window's events running, until the newest search has reached the grid (tests,
+    // actions that need the rows); false when `ms` passed first.
+    bool AguardarPesquisa(int ms = 10000);
+    bool PesquisaPendente() const { return m_pendente; }
+    // The search on the window's own connection instead (tests of the window's steps).
+    static inline bool PesquisaEmTarefa = true;
     void cxNovoClick();
     void cxAlterarClick();
     void cxCancelarClick();
@@ -87,6 +95,7 @@ public:
     QPushButton* cxAtualizar = nullptr;
     QPushButton* cxKanban = nullptr;
     QPushButton* cxButton1 = nullptr;
+    QPushButton* btnConfigOS = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -97,6 +106,7 @@ private:
     void AjustarColunas();
     void MontarKanban();
     void Preencher();
+    void Aplicar(const TResultadoListaOS& r, int geracao);
     // The editor of the order (0: a new one), modal; answers false when it is not available.
     bool AbrirEditor(int aOS, bool somenteLeitura);
     QString LetraAtual() const;
@@ -114,4 +124,7 @@ private:
     TKanbanOS* FKanban = nullptr;
     bool m_mostrado = false;
     bool m_carregando = false;
+    bool m_pendente = false;
+    int m_geracao = 0;
+    int m_localizar = 0; // the order to make current when the newest search arrives
 };

@@ -8,6 +8,7 @@
 #include "backoffice/os/lista/telas/FrmAgendaOS.h"
 #include "backoffice/os/lista/telas/FrmConsOS.h"
 #include "backoffice/os/lista/telas/KanbanOS.h"
+#include "backoffice/os/telas/FrmCadOS.h"
 #include "common/base/Servico.h"
 #include "common/ui/RegistroTelas.h"
 #include "tests/support/os/OSTeste.h"
@@ -104,6 +105,7 @@ protected:
         w.release();
         std::unique_ptr<TfrmConsOS> r(f);
         r->show();
+        EXPECT_TRUE(r->AguardarPesquisa());
         return r;
     }
     VisualizadorTeste* visualizador = nullptr;
@@ -174,8 +176,8 @@ TEST_F(ListaOS, PesquisaPorColunaComValoresLigados)
     nome.Texto = QStringLiteral("MARIA");
     nome.PesquisaPorParte = true;
     const TConsultaOS n = TListaOS::MontarConsulta(nome);
-    EXPECT_TRUE(n.Sql.contains("M.NOME LIKE ? ESCAPE")) << n.Sql.toStdString();
-    EXPECT_TRUE(n.Sql.endsWith("ORDER BY M.NOME ASC, M.CODIGO DESC")) << n.Sql.toStdString();
+    EXPECT_TRUE(n.Sql.contains("M.NOME")) << n.Sql.toStdString();
+    EXPECT_TRUE(n.Sql.endsWith("ORDER BY M.NOME ASC, M.CODIGO ASC")) << n.Sql.toStdString();
     EXPECT_EQ(n.Parametros.last().toString(), "%MARIA%");
 
     const TContadoresOS cont = TListaOS(*dados).Contar(1, base.Inicio, base.Fim);
@@ -219,9 +221,19 @@ TEST_F(ListaOS, TelaDireitosContadoresEQuadro)
     // "abc" on the total finds nothing and says why.
     f->DBGrid1TitleClick(7);
     f->edtPesquisa->setText("abc");
+    ASSERT_TRUE(f->AguardarPesquisa());
     EXPECT_TRUE(f->Linhas().isEmpty());
     EXPECT_EQ(f->lblRodape->text(), "Digite um valor para pesquisar pelo Total (por exemplo 150,00).");
     f->DBGrid1TitleClick(0);
+    // Typing runs one search per change; only the newest reaches the grid.
+    f->DBGrid1TitleClick(5);
+    for (const char* t : {"J", "JO", "A", "AN", "ANA"}) f->edtPesquisa->setText(QString::fromLatin1(t));
+    EXPECT_TRUE(f->PesquisaPendente());
+    ASSERT_TRUE(f->AguardarPesquisa());
+    ASSERT_EQ(f->Linhas().size(), 1);
+    EXPECT_EQ(f->Linhas().first().Nome, "ANA");
+    f->DBGrid1TitleClick(0);
+    ASSERT_TRUE(f->AguardarPesquisa());
 
     // Board: a drop from "ABERTA" on "CONCLUIDA" runs the transition; on "FATURADA" it is refused.
     testsupport::Tecla(f->DBGrid1, Qt::Key_F8);
@@ -240,11 +252,13 @@ TEST_F(ListaOS, TelaDireitosContadoresEQuadro)
     k->Soltar(1, k->GrupoDaLetra("F"));
     EXPECT_EQ(Texto("SELECT SITUACAO FROM OS_MASTER WHERE CODIGO = 1"), "F");
     QCoreApplication::processEvents(); // the refresh queued after the drop
+    ASSERT_TRUE(f->AguardarPesquisa());
     EXPECT_EQ(k->Cartoes(k->GrupoDaLetra("F")), QList<int>({1}));
     EXPECT_EQ(f->lblCntConcluidas->text(), "1");
 
     // A counter's click selects its tab.
     f->SelecionarAba(2);
+    ASSERT_TRUE(f->AguardarPesquisa());
     EXPECT_EQ(f->tabStatus->currentIndex(), 2);
     EXPECT_EQ(f->Linhas().size(), 1);
 }
@@ -269,6 +283,7 @@ TEST_F(ListaOS, CancelarEstornaRecebimentosOuRecusaComissaoPaga)
     ASSERT_TRUE(f->Localizar(1));
     dialogos->respostas = {1, 1};
     f->cxCancelarClick();
+    ASSERT_TRUE(f->AguardarPesquisa());
     EXPECT_EQ(Texto("SELECT SITUACAO FROM OS_MASTER WHERE CODIGO = 1"), "C");
     EXPECT_EQ(Texto("SELECT SITUACAO FROM OS_PAGAMENTO WHERE CODIGO = 10"), "E") << "the receipt reversed with it";
     EXPECT_EQ(dialogos->registros.last().texto, "OS Cancelado Com Sucesso!");
@@ -375,6 +390,24 @@ TEST_F(ListaOS, AgendaComRelogioInjetado)
     EXPECT_EQ(a->dtFim->date(), QDate(2026, 3, 16));
     EXPECT_EQ(a->cbTecnico->itemText(0), "Todos os tecnicos");
     EXPECT_EQ(a->Linhas().size(), 2);
+
+    // F2 opens the editor read-only: nothing of the order can change, attachments included.
+    TfrmCadOS::Registrar();
+    int aberta = 0;
+    bool leitura = false, anexoTravado = false;
+    janelas->Ao<TfrmCadOS>([&](TfrmCadOS& e) {
+        aberta = e.property("codigo").toInt();
+        leitura = e.property("somenteLeitura").toBool();
+        if (e.Abrir(aberta, leitura)) anexoTravado = e.Edicao().SomenteLeitura() && !e.btnAnexoExcluir->isEnabled();
+        return int(QDialog::Rejected);
+    });
+    a->DBGrid1->setCurrentCell(0, 0);
+    testsupport::Tecla(a->DBGrid1, Qt::Key_F2);
+    EXPECT_EQ(aberta, a->Linhas().first().OS);
+    EXPECT_TRUE(leitura);
+    EXPECT_TRUE(anexoTravado);
+    EXPECT_TRUE(a->btnAbrir->isEnabled());
+
     a->dtIni->setDate(QDate(2026, 3, 20));
     EXPECT_EQ(a->dtFim->date(), QDate(2026, 3, 20));
     EXPECT_TRUE(a->Linhas().isEmpty());

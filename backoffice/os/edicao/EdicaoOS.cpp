@@ -799,8 +799,9 @@ QVector<TPagamentoOS> TEdicaoOS::Pagamentos()
 {
     QVector<TPagamentoOS> r;
     QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT P.CODIGO, P.DATA, P.HORA, P.TIPO, F.DESCRICAO, P.SITUACAO, "
-                                                 "P.OBSERVACAO, P.VALOR FROM OS_PAGAMENTO P LEFT JOIN FORMA_PAGAMENTO F "
-                                                 "ON F.CODIGO = P.FK_FORMA WHERE P.FK_OS = ? ORDER BY P.CODIGO"),
+                                                 "P.OBSERVACAO, P.VALOR, U.LOGIN FROM OS_PAGAMENTO P LEFT JOIN FORMA_PAGAMENTO F "
+                                                 "ON F.CODIGO = P.FK_FORMA LEFT JOIN USUARIOS U ON U.CODIGO = P.FK_USUARIO "
+                                                 "WHERE P.FK_OS = ? ORDER BY P.CODIGO"),
                                   {m_codigo});
     while (q.next()) {
         TPagamentoOS p;
@@ -812,6 +813,7 @@ QVector<TPagamentoOS> TEdicaoOS::Pagamentos()
         p.situacao = txt(q.value(5)).isEmpty() ? QStringLiteral("A") : txt(q.value(5));
         p.observacao = txt(q.value(6));
         p.valor = Currency::fromVariant(q.value(7));
+        p.usuario = txt(q.value(8));
         r.push_back(p);
     }
     return r;

@@ -147,7 +147,7 @@ struct TPagamentoOS
     int codigo = 0;
     QDate data;
     QTime hora;
-    QString tipo, forma, situacao, observacao;
+    QString tipo, forma, situacao, observacao, usuario;
     Currency valor;
 };
 

@@ -1,5 +1,6 @@
 #include "backoffice/os/telas/FrmCadOS.h"
 
+#include "backoffice/os/edicao/AcoesOS.h"
 #include "backoffice/os/telas/FrmMsgOS.h"
 #include "backoffice/os/telas/FrmReceberOS.h"
 
@@ -7,6 +8,8 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
+#include "common/ui/Supervisor.h"
+#include "common/ui/TelaCadNFe.h"
 #include "common/ui/ServicoJanelas.h"
 #include "common/ui/TelaRegistrada.h"
 
@@ -90,6 +93,38 @@ enum ColTec { ctCodigo, ctTecnico, ctInicio, ctHoraIni, ctFim, ctHoraFim, ctHora
 
 } // namespace
 
+// --- The windows of the editor's actions ---------------------------------------------------------
+
+class TJanelasAcoesOSQt : public TJanelasAcoesOS
+{
+public:
+    TJanelasAcoesOSQt(TDados& dados, QWidget* pai) : m_dados(dados), m_pai(pai) {}
+    void AbrirNFe(int aNFe) override
+    {
+        const TFabricaTela fabrica = TRegistroTelas::Fabrica(QStringLiteral("TfrmCadNFe"));
+        QWidget* w = fabrica ? fabrica(m_pai, TItemMenu{u"", u"", nullptr, nullptr, u"TfrmCadNFe", TModoItem::Modal, u""}) : nullptr;
+        auto* tela = dynamic_cast<ITelaCadNFe*>(w);
+        auto* dialogo = qobject_cast<QDialog*>(w);
+        if (!tela || !dialogo) {
+            delete w;
+            AbrirTelaRegistrada(QStringLiteral("TfrmCadNFe"), QStringLiteral("NF-e"),
+                                QVariantMap{{QStringLiteral("codigo"), aNFe}, {QStringLiteral("origem"), 4}}, m_pai);
+            return;
+        }
+        dialogo->setProperty("Tag", 10);
+        tela->AbrirNotaDaVenda(aNFe);
+        ServicoJanelas::Atual().Exibir(*dialogo);
+        delete dialogo;
+    }
+    bool Receber(int aOS) override { return AbrirReceberOS(m_dados, aOS, m_pai); }
+    void AbrirWhats(int aOS, const QString& aEvento) override { AbrirWhatsOS(m_dados, aOS, aEvento, QString(), m_pai); }
+    bool AutorizarSupervisor() override { return TFrmSupervisor::Autorizar(m_dados, m_pai); }
+
+private:
+    TDados& m_dados;
+    QWidget* m_pai;
+};
+
 // --- TFrmGradeOS -------------------------------------------------------------------------------
 
 TFrmGradeOS::TFrmGradeOS(TEdicaoOS& edicao, QWidget* parent) : QDialog(parent), m_edicao(edicao)
@@ -164,6 +199,28 @@ TfrmCadOS::TfrmCadOS(TDados& dados, QWidget* parent)
         if (f.m_os->OS().EmEdicao() && !f.executar([&] { f.m_os->Gravar(); })) return;
         AbrirWhatsOS(f.m_dados, f.m_os->Codigo(), QString(), QString(), &f);
         f.mostrarEventos();
+    };
+    AoFinalizar = [](TfrmCadOS& f) {
+        TJanelasAcoesOSQt janelas(f.m_dados, &f);
+        TAcoesOS acoes(*f.m_os, janelas);
+        TAcoesOS::TFim fim = TAcoesOS::TFim::Nada;
+        f.cxFinalizar->setEnabled(false);
+        f.executar([&] { fim = acoes.Finalizar(); });
+        f.cxFinalizar->setEnabled(true);
+        f.RecarregarOS();
+        if (fim == TAcoesOS::TFim::ConcluidaFechar) f.cxSairClick();
+    };
+    AoFaturar = [](TfrmCadOS& f) {
+        if (f.m_os->Alterada()) {
+            TDialogo::Avisar(QStringLiteral("OS"), QStringLiteral("Grave a OS antes de faturar."));
+            return;
+        }
+        TJanelasAcoesOSQt janelas(f.m_dados, &f);
+        TFaturamentoOS fat(f.m_dados, janelas);
+        f.cxFaturar->setEnabled(false);
+        f.executar([&] { fat.FaturarOS(f.m_os->Codigo()); });
+        f.cxFaturar->setEnabled(true);
+        f.RecarregarOS();
     };
     AoReceber = [](TfrmCadOS& f) {
         if (f.m_os->Alterada()) {
@@ -402,13 +459,18 @@ void TfrmCadOS::montar()
     PageControl1->addTab(grdEventos, QStringLiteral("Linha do Tempo"));
     auto* fin = new QWidget(this);
     auto* finl = new QVBoxLayout(fin);
-    grdPagtos = grade({QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Tipo"), QStringLiteral("Forma"),
-                       QStringLiteral("Valor"), u("Situação"), u("Observação")},
+    grdPagtos = grade({QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Forma"), QStringLiteral("Valor R$"),
+                       u("Usuário"), u("Situação"), u("Observação")},
                       this);
+    grdPagtos->setObjectName(QStringLiteral("grdPagtos"));
     grdParcelas = grade({QStringLiteral("Documento"), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
-                         QStringLiteral("Recebido"), QStringLiteral("Restante"), u("Situação")},
+                         QStringLiteral("Recebido"), u("Situação")},
                         this);
+    finl->addWidget(new QLabel(QStringLiteral("Recebimentos da OS"), this));
     finl->addWidget(grdPagtos);
+    btnEstornarPagto = new QPushButton(QStringLiteral("Estornar pagamento selecionado"), this);
+    btnEstornarPagto->setObjectName(QStringLiteral("btnEstornarPagto"));
+    finl->addWidget(btnEstornarPagto);
     finl->addWidget(new QLabel(QStringLiteral("Parcelas no contas a receber"), this));
     finl->addWidget(grdParcelas);
     PageControl1->addTab(fin, QStringLiteral("Financeiro"));
@@ -501,6 +563,7 @@ void TfrmCadOS::montar()
     connect(btnAnexoAbrir, &QPushButton::clicked, this, &TfrmCadOS::btnAnexoAbrirClick);
     connect(btnAnexoExcluir, &QPushButton::clicked, this, &TfrmCadOS::btnAnexoExcluirClick);
     connect(btnNovoApontamento, &QPushButton::clicked, this, &TfrmCadOS::btnNovoApontamentoClick);
+    connect(btnEstornarPagto, &QPushButton::clicked, this, &TfrmCadOS::btnEstornarPagtoClick);
     connect(btnExcluirApontamento, &QPushButton::clicked, this, &TfrmCadOS::btnExcluirApontamentoClick);
     connect(DBGridEh2, &QTableWidget::cellChanged, this, &TfrmCadOS::itemEditado);
     connect(DBGridEh2, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
@@ -814,22 +877,40 @@ void TfrmCadOS::mostrarEventos()
 
 void TfrmCadOS::mostrarFinanceiro()
 {
+    m_pagamentos = m_os->Pagamentos();
     grdPagtos->setRowCount(0);
-    for (const TPagamentoOS& p : m_os->Pagamentos()) {
+    for (const TPagamentoOS& p : m_pagamentos) {
         const int l = grdPagtos->rowCount();
         grdPagtos->insertRow(l);
-        const QStringList v{dataTexto(p.data), horaTexto(p.hora), p.tipo == QLatin1String("S") ? QStringLiteral("Sinal") : QStringLiteral("Pagamento"),
-                            p.forma, MoedaBr(p.valor), p.situacao == QLatin1String("E") ? QStringLiteral("Estornado") : QStringLiteral("Ativo"),
-                            p.observacao};
+        const QStringList v{dataTexto(p.data) + QLatin1Char(' ') + horaTexto(p.hora),
+                            p.tipo == QLatin1String("S") ? QStringLiteral("SINAL") : QStringLiteral("RECEBIMENTO"), p.forma,
+                            MoedaBr(p.valor), p.usuario,
+                            p.situacao == QLatin1String("E") ? QStringLiteral("ESTORNADO") : QStringLiteral("ATIVO"), p.observacao};
         for (int c = 0; c < v.size(); ++c) grdPagtos->setItem(l, c, celula(v[c]));
     }
     grdParcelas->setRowCount(0);
     for (const TParcelaOS& p : m_os->Parcelas()) {
         const int l = grdParcelas->rowCount();
         grdParcelas->insertRow(l);
-        const QStringList v{p.doc, dataTexto(p.vencimento), MoedaBr(p.valor), MoedaBr(p.recebido), MoedaBr(p.restante), p.situacao};
+        const QString sit = p.situacao == QLatin1String("B") ? QStringLiteral("BAIXADA")
+                          : p.situacao == QLatin1String("C") ? QStringLiteral("CANCELADA") : QStringLiteral("EM ABERTO");
+        const QStringList v{p.doc, dataTexto(p.vencimento), MoedaBr(p.valor), MoedaBr(p.recebido), sit};
         for (int c = 0; c < v.size(); ++c) grdParcelas->setItem(l, c, celula(v[c]));
     }
+    btnEstornarPagto->setEnabled(!m_os->SomenteLeitura() && !m_pagamentos.isEmpty());
+}
+
+void TfrmCadOS::btnEstornarPagtoClick()
+{
+    const int l = grdPagtos->currentRow();
+    if (l < 0 || l >= m_pagamentos.size() || !btnEstornarPagto->isEnabled()) return;
+    TJanelasAcoesOSQt janelas(m_dados, this);
+    TAcoesOS acoes(*m_os, janelas);
+    btnEstornarPagto->setEnabled(false);
+    bool ok = false;
+    executar([&] { ok = acoes.EstornarPagamento(m_pagamentos[l].codigo); });
+    btnEstornarPagto->setEnabled(true);
+    if (ok) RecarregarOS();
 }
 
 void TfrmCadOS::mostrarTecnicos()

@@ -79,6 +79,7 @@ public:
     void btnAnexoExcluirClick();
     void btnNovoApontamentoClick();
     void btnExcluirApontamentoClick();
+    void btnEstornarPagtoClick();
     void IniciarServico();
     void FinalizarServico();
     void ExcluirItem();
@@ -142,6 +143,7 @@ public:
     QTableWidget* grdEventos = nullptr;
     QTableWidget* grdPagtos = nullptr;
     QTableWidget* grdParcelas = nullptr;
+    QPushButton* btnEstornarPagto = nullptr;
     QTableWidget* grdTecnicos = nullptr;
     QLabel* lblComissao = nullptr;
     QPushButton* btnNovoApontamento = nullptr;
@@ -201,6 +203,7 @@ private:
     QVector<TApontamentoOS> m_apontamentos;
     QVector<TChecklistOS> m_checklist;
     QVector<TAnexoOS> m_anexos;
+    QVector<TPagamentoOS> m_pagamentos;
     QVector<QPair<int, QString>> m_tecnicos;
     QString vPessoa;
     bool m_mostrando = false;

@@ -204,6 +204,34 @@ TEST_F(FrmCadOSTeste, ReceberDinheiroECartaoComTrocoNaTela)
     EXPECT_EQ(Dinheiro("SELECT SUM(VALOR) FROM OS_PAGAMENTO WHERE FK_OS = 20 AND FK_FORMA = 2"), C("90"));
 }
 
+TEST_F(FrmCadOSTeste, F3AprovaEATelaMostraOEstadoGravado)
+{
+    Ordem(45, "O", "0");
+    dados->Executa("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, TIPO, DISCRIMINACAO, QTD, PRECO, TOTAL) "
+                   "VALUES (1, 45, 'S', 'REVISAO', 1, 80, 80)");
+    dados->Commit();
+    TfrmCadOS f(*dados);
+    ASSERT_TRUE(f.Abrir(45));
+    f.show();
+    EXPECT_EQ(f.pnlStatus->text(), QString::fromUtf8("ORÇAMENTO"));
+    EXPECT_EQ(f.cxFinalizar->text(), QString::fromUtf8("F3 · Aprovar"));
+    EXPECT_FALSE(f.cxReceber->isVisible());
+    dialogos->respostas = {1, QStringLiteral("ANA"), 0}; // approve, approved by, the success message
+    testsupport::Tecla(&f, Qt::Key_F3);
+    EXPECT_EQ(Texto("SELECT SITUACAO FROM OS_MASTER WHERE CODIGO = 45"), QStringLiteral("A"));
+    EXPECT_EQ(Texto("SELECT APROVADO_POR FROM OS_MASTER WHERE CODIGO = 45"), QStringLiteral("ANA"));
+    EXPECT_EQ(f.pnlStatus->text(), QStringLiteral("EM ABERTO"));
+    EXPECT_EQ(f.cxFinalizar->text(), QString::fromUtf8("F3 · Finalizar OS"));
+    EXPECT_TRUE(f.cxReceber->isVisible());
+    EXPECT_GT(f.grdEventos->rowCount(), 0);
+    // F8 on a pending header edit asks to save first
+    f.edtDescricao->setText(QStringLiteral("X"));
+    f.edtDescricao->setModified(true);
+    emit f.edtDescricao->editingFinished();
+    f.AoFaturar(f);
+    EXPECT_EQ(dialogos->registros.last().texto, QStringLiteral("Grave a OS antes de faturar."));
+}
+
 TEST_F(FrmCadOSTeste, RegistradaParaALista)
 {
     TfrmCadOS::Registrar();

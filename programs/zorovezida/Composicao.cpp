@@ -112,6 +112,21 @@ public:
         TCentralNotificacoes& c = CentralNotificacoes();
         c.VersaoPronta = [] { return Atualizador().TemPacotePronto() ? Atualizador().VersaoPronta().Texto() : QString(); };
         TNotificacaoUI::Instalar(principal, principal->findChild<QWidget*>(QStringLiteral("Panel1")));
+        // A package that becomes ready during the run is announced once, with its toast.
+        Atualizador().AoMudar = [] {
+            static QString anunciada;
+            TAtualizador& a = Atualizador();
+            if (a.Estado() != TEstadoAtualizacao::eaPronta || !a.TemPacotePronto()) return;
+            const QString versao = a.VersaoPronta().Texto();
+            if (versao == anunciada) return;
+            anunciada = versao;
+            if (CentralNotificacoes().Publicar(
+                    QStringLiteral("ATUALIZACAO"), TNivelNotificacao::nvInfo,
+                    QStringLiteral("Versão ") + versao + QStringLiteral(" pronta para instalar"),
+                    QStringLiteral("Já está baixada e conferida. A troca leva alguns segundos e acontece ao fechar o sistema."),
+                    QStringLiteral("Instalar agora"), QStringLiteral("MnAtualiza")))
+                TNotificacaoUI::Destacar(QStringLiteral("ATUALIZACAO"));
+        };
         if (!Dados->Empresa(QStringLiteral("NOTIFICA_PRINCIPAL")).toBool())
             c.AvaliarEmSegundoPlano([] { TNotificacaoUI::Repintar(); });
     }

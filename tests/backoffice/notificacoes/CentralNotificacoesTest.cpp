@@ -431,3 +431,30 @@ TEST(PosicaoToasts, Aproximar)
     EXPECT_EQ(TPosicaoToasts::Aproximar(100, 0), 71);
     EXPECT_EQ(TPosicaoToasts::Aproximar(10, 10), 10);
 }
+
+// Two back offices evaluating at once generate each due recurring order once; the pass that made
+// it says so.
+TEST_F(Central, RecorrenciaDeDoisRetaguardasGeraUmaOrdem)
+{
+    central->PastaBackup = [] { return QString(); };
+    exec("INSERT INTO OS_MASTER (CODIGO, FK_CLIENTE, FK_EMPRESA, SITUACAO) VALUES (7, 2, 1, 'A')");
+    exec("INSERT INTO OS_RECORRENCIA (CODIGO, FK_OS_MODELO, PERIODICIDADE_DIAS, PROXIMA_DATA, DESCRICAO, ATIVO) "
+         "VALUES (1, 7, 30, ?, 'MANUTENCAO MENSAL', 'S')",
+         {QDate::currentDate()});
+    auto outro = OutraConexao();
+    outro->idEmpresa = 1;
+    outro->AbreEmpresa();
+    TCentralNotificacoes segunda(*outro);
+    segunda.Hoje = [] { return kHoje; };
+    segunda.PastaBackup = [] { return QString(); };
+    const int antes = dados->Valor("SELECT COUNT(*) FROM OS_MASTER").toInt();
+    central->Avaliar();
+    EXPECT_EQ(titulos("OS_RECORRENCIA"), QStringList{QString::fromUtf8("1 O.S. gerada(s) por recorrência")});
+    segunda.Avaliar();
+    dados->Commit();
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM OS_MASTER").toInt(), antes + 1);
+    QStringList daSegunda;
+    for (const TNotificacao& n : segunda.Lista())
+        if (n.Id == "OS_RECORRENCIA") daSegunda << n.Titulo;
+    EXPECT_TRUE(daSegunda.isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "backoffice/relatorios/telas/FrmHistoricoVendaProduto.h"
 #include "backoffice/relatorios/telas/FrmParCurvaABC.h"
 #include "backoffice/relatorios/telas/FrmParFinanceiro.h"
+#include "backoffice/relatorios/telas/FrmParFiscal.h"
 #include "backoffice/relatorios/telas/FrmParProduto.h"
 #include "backoffice/relatorios/telas/FrmParVendas.h"
 #include "backoffice/relatorios/telas/FrmParametros.h"
@@ -17,4 +18,5 @@ void RegistrarTelasRelatorios()
     TfrmParCurvaABC::Registrar();
     RegistrarRelatoriosVendas();
     RegistrarRelatoriosFinanceiros();
+    RegistrarRelatoriosFiscais();
 }

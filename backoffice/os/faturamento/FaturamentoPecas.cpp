@@ -4,11 +4,13 @@
 #include "backoffice/os/faturamento/OSFaturamento.h"
 #include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
+#include "common/base/PontosDeFalha.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/ChaveAcesso.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <vector>
 
@@ -297,12 +299,31 @@ TResultadoFaturamentoOS TOSFaturamento::FaturarPecasOS(TDados& dados, int aOS)
     const int numeroInicial = inteiro(dados.Empresa(QStringLiteral("N_INICIAL_NFE")));
 
     int numero = 0;
+    TPontosDeFalha::Passar("os.faturamento.nfe.antes_da_trava");
     try {
+        TransacaoDados t(dados.Conexao());
+        // The order's row held for this unit: a second terminal billing it at the same moment
+        // waits here and then finds the NF-e made (or the conflict), and takes no number.
+        {
+            QSqlQuery trava = dados.Executa(
+                QStringLiteral("SELECT COALESCE(FK_NFE, 0) FROM OS_MASTER WHERE CODIGO = ? WITH LOCK"), {aOS});
+            if (!trava.next()) {
+                if (trava.lastError().isValid()) throw ErroBanco(trava.lastError(), QStringLiteral("leitura"));
+                throw EFaturamentoPecas(QStringLiteral("OS nao encontrada."));
+            }
+            if (trava.value(0).toInt() > 0) {
+                const int outra = trava.value(0).toInt();
+                trava.finish();
+                t.Desfaz();
+                r.Mensagem =
+                    QStringLiteral("Esta OS ja possui NF-e gerada (codigo %1). Consulte a tela de NF-e.").arg(outra);
+                return r;
+            }
+        }
         // 6. The fiscal number (its own transaction: never shared by two terminals) and the key.
         numero = dados.ProximoNumeroFiscal(QStringLiteral("55"), empresa, serie, numeroInicial, false);
         const int codigo = ChaveNova(dados, QStringLiteral("NFE_MASTER"));
         const QDateTime agora = TAmbiente::Atual().Agora();
-        TransacaoDados t(dados.Conexao());
         // 7. The NF-e, open.
         dados.Executa(
             QStringLiteral(

@@ -2,6 +2,7 @@
 // CST/CSOSN of each item, a failure that consumes the number, the order's link and its release.
 #include "tests/backoffice/os/faturamento/FaturamentoTeste.h"
 
+#include "tests/support/FalhaInjetada.h"
 #include "tests/support/TextoDosLogs.h"
 
 #include <QSqlQuery>
@@ -314,6 +315,31 @@ TEST_F(FaturarPecas, SegundoFaturamentoSoDepoisDeLiberar)
     EXPECT_EQ(TOSFaturamento::SituacaoNFeDaOS(*dados, 900, nfe, numero), QStringLiteral("0"));
     EXPECT_EQ(nfe, outra.CodigoNFe);
     EXPECT_EQ(numero, 0);
+}
+
+// Two terminals billing one order at once: the second finds the first one's NF-e under the
+// order's lock and takes no fiscal number.
+TEST_F(FaturarPecas, DoisTerminaisFaturandoAMesmaOrdem)
+{
+    OrdemTresPecas(950);
+    auto outro = OutraConexao();
+    outro->idEmpresa = 1;
+    outro->idUsuario = 8;
+    outro->AbreEmpresa();
+    TResultadoFaturamentoOS doOutro;
+    bool foi = false;
+    TServico<TPontosDeFalha>::Troca falha(std::make_unique<testsupport::FalhaEm>("os.faturamento.nfe.antes_da_trava", [&] {
+        if (foi) return;
+        foi = true;
+        doOutro = TOSFaturamento::FaturarPecasOS(*outro, 950);
+    }));
+    const TResultadoFaturamentoOS r = TOSFaturamento::FaturarPecasOS(*dados, 950);
+    ASSERT_TRUE(doOutro.Sucesso) << doOutro.Mensagem.toStdString();
+    EXPECT_FALSE(r.Sucesso);
+    EXPECT_EQ(r.Mensagem,
+              QStringLiteral("Esta OS ja possui NF-e gerada (codigo %1). Consulte a tela de NF-e.").arg(doOutro.CodigoNFe));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_MASTER"), 1);
+    EXPECT_EQ(Conta("SELECT MAX(ULTIMO_NUMERO) FROM CONTADOR_FISCAL WHERE MODELO = '55'"), 1);
 }
 
 } // namespace

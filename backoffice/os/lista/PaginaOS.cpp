@@ -59,7 +59,8 @@ QVariantMap linhaDe(QSqlQuery& q)
 void ln(QStringList& h, const QString& rotulo, const QString& valorHtml, const QString& classeValor = {})
 {
     if (valorHtml.trimmed().isEmpty()) return;
-    h << QStringLiteral("<div class=\"ln\"><span>") + rotulo + QStringLiteral("</span><b") +
+    // A space between label and value: pages shown without the flexible layout keep them apart.
+    h << QStringLiteral("<div class=\"ln\"><span>") + rotulo + QStringLiteral("</span> <b") +
              (classeValor.isEmpty() ? QString() : QStringLiteral(" class=\"") + classeValor + QStringLiteral("\"")) +
              QStringLiteral(">") + valorHtml + QStringLiteral("</b></div>");
 }
@@ -214,7 +215,7 @@ QString TPaginaOS::Montar(int aOS, QString& oMsg)
              QStringLiteral("</h1><div class=\"meta\">Emitido em ") +
              TAmbiente::Atual().Agora().toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" por ") +
              Escapar(m_dados.vUsuario.trimmed()) + QStringLiteral("</div></div><div class=\"osnum\"><div class=\"n\">N&ordm; ") +
-             QString::number(aOS) + QStringLiteral("</div><span class=\"pill\" style=\"background:") + pill +
+             QString::number(aOS) + QStringLiteral("</div> <span class=\"pill\" style=\"background:") + pill +
              QStringLiteral("\">") + status + QStringLiteral("</span></div></header>");
 
     h << QStringLiteral("<div class=\"cards\">");
@@ -277,7 +278,7 @@ QString TPaginaOS::Montar(int aOS, QString& oMsg)
     ln(h, QStringLiteral("Materiais"), dinheiro(v("TOTAL_MATERIAIS")));
     const Currency descontos = Currency::fromVariant(v("VL_DESC_SERVICOS")) + Currency::fromVariant(v("VL_DESC_PECAS"));
     if (descontos > Currency()) ln(h, QStringLiteral("Descontos"), QStringLiteral("- ") + moeda(descontos), QStringLiteral("vm"));
-    h << QStringLiteral("<div class=\"ln tg\"><span>TOTAL GERAL</span><b>") + dinheiro(v("TOTAL_GERAL")) +
+    h << QStringLiteral("<div class=\"ln tg\"><span>TOTAL GERAL</span> <b>") + dinheiro(v("TOTAL_GERAL")) +
              QStringLiteral("</b></div></div>");
     if (!orcamento) {
         h << QStringLiteral("<div class=\"card\"><h3>Pagamentos</h3>");
@@ -293,13 +294,13 @@ QString TPaginaOS::Montar(int aOS, QString& oMsg)
                    (forma.isEmpty() ? QString() : QStringLiteral(" (") + Escapar(forma) + QStringLiteral(")")),
                dinheiro(q.value(2)));
         }
-        h << QStringLiteral("<div class=\"ln tg\" style=\"border-top:1px solid #d5dbe1\"><span>Recebido</span><b class=\"vd\">") +
+        h << QStringLiteral("<div class=\"ln tg\" style=\"border-top:1px solid #d5dbe1\"><span>Recebido</span> <b class=\"vd\">") +
                  moeda(recebido) + QStringLiteral("</b></div>");
         if (pendente > Currency())
-            h << QStringLiteral("<div class=\"ln\"><span>Pendente</span><b class=\"vm\">") + moeda(pendente) +
+            h << QStringLiteral("<div class=\"ln\"><span>Pendente</span> <b class=\"vm\">") + moeda(pendente) +
                      QStringLiteral("</b></div>");
         else
-            h << QStringLiteral("<div class=\"ln\"><span>Pendente</span><b class=\"vd\">R$ 0,00</b></div>");
+            h << QStringLiteral("<div class=\"ln\"><span>Pendente</span> <b class=\"vd\">R$ 0,00</b></div>");
         h << QStringLiteral("</div>");
     }
     h << QStringLiteral("</div>");

@@ -101,6 +101,9 @@ TfrmCadTipoOS::TfrmCadTipoOS(TDados& dados, QWidget* parent) : QDialog(parent), 
     gridTipos->setSelectionMode(QAbstractItemView::SingleSelection);
     gridTipos->verticalHeader()->setVisible(false);
     gridTipos->setMinimumWidth(300);
+    gridTipos->setWordWrap(false);
+    gridTipos->setColumnWidth(0, 50);
+    gridTipos->setColumnWidth(2, 50);
     topo->addWidget(gridTipos, 2);
 
     auto* painel = new QGroupBox(this);

@@ -70,6 +70,8 @@ TfrmRecorrenciaOS::TfrmRecorrenciaOS(TDados& dados, QWidget* parent) : QDialog(p
     gridContratos->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridContratos->setSelectionMode(QAbstractItemView::SingleSelection);
     gridContratos->verticalHeader()->setVisible(false);
+    for (int c : {0, 3, 4, 7, 9}) gridContratos->setColumnWidth(c, 70);
+    for (int c : {5, 6, 8}) gridContratos->setColumnWidth(c, 90);
     raiz->addWidget(gridContratos, 1);
 
     auto* form = new QFormLayout;
@@ -251,10 +253,14 @@ void TfrmRecorrenciaOS::Mostrar(const TContratoOS& c)
     edtPeriodicidade->setValue(m_tem ? c.Periodicidade : 0);
     edtProxima->setDate(c.Proxima.isValid() ? c.Proxima : TAmbiente::Atual().Agora().date());
     chkFim->setChecked(c.Fim.isValid());
-    edtFim->setEnabled(c.Fim.isValid() && m_podeEditar);
     edtFim->setDate(c.Fim.isValid() ? c.Fim : TAmbiente::Atual().Agora().date());
     chkAtivo->setChecked(c.Ativo.trimmed().toUpper() == QLatin1String("S"));
     edtObservacao->setText(c.Observacao);
+    // Without a current contract there is nothing to edit (F2 starts a new one).
+    for (QWidget* w : std::initializer_list<QWidget*>{edtDescricao, edtModelo, edtPeriodicidade, edtProxima, chkFim, chkAtivo,
+                                                      edtObservacao})
+        w->setEnabled(m_tem && m_podeEditar);
+    edtFim->setEnabled(m_tem && m_podeEditar && c.Fim.isValid());
     m_carregando = false;
     AtualizarModeloInfo();
 }

@@ -110,7 +110,7 @@ TfrmConsOS::TfrmConsOS(TDados& dados, QWidget* parent) : QWidget(parent), m_dado
     for (const auto& c : contadores) {
         auto* pnl = new QFrame(this);
         pnl->setObjectName(QLatin1String(c.nome));
-        pnl->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:4px} QLabel{color:white}")
+        pnl->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:4px} QLabel{color:white;background:transparent}")
                                .arg(QLatin1String(c.nome), TListaOS::Cor(QLatin1String(c.letra))));
         pnl->setMinimumWidth(96);
         pnl->setCursor(Qt::PointingHandCursor);

@@ -65,7 +65,7 @@ int TKanbanOS::AdicionarGrupo(const QString& titulo, const QString& letra, const
     auto* l = new QVBoxLayout(coluna);
     l->setContentsMargins(0, 0, 0, 0);
     auto* cab = new QLabel(titulo, coluna);
-    cab->setStyleSheet(QStringLiteral("background:%1;font-weight:bold;padding:6px;").arg(tinta));
+    cab->setStyleSheet(QStringLiteral("background:%1;color:#202A33;font-weight:bold;padding:6px;").arg(tinta));
     l->addWidget(cab);
     const int indice = m_grupos.size();
     auto* lista = new TColunaKanban(this, indice, coluna);

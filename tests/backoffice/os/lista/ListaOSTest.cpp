@@ -310,14 +310,14 @@ TEST_F(ListaOS, PaginaDeImpressao)
     const QString h = p.Montar(1, msg);
     ASSERT_FALSE(h.isEmpty()) << msg.toStdString();
     EXPECT_TRUE(h.contains("<h1>OR&Ccedil;AMENTO</h1>"));
-    EXPECT_TRUE(h.contains("<span>Validade do orcamento</span><b>17/03/2026</b>"));
+    EXPECT_TRUE(h.contains("<span>Validade do orcamento</span> <b>17/03/2026</b>"));
     EXPECT_FALSE(h.contains("Pagamentos"));
     EXPECT_TRUE(h.contains("&lt;script&gt;alert(1)&lt;/script&gt; &amp; CIA"));
     EXPECT_FALSE(h.contains("<script>alert"));
     EXPECT_TRUE(h.contains(QString(1199, QLatin1Char('a')) + QStringLiteral("B</div>"))) << "cut at 1,200 characters";
     EXPECT_FALSE(h.contains("BC"));
     EXPECT_TRUE(h.contains("ZE (01:30 h)"));
-    EXPECT_TRUE(h.contains("<span>Descontos</span><b class=\"vm\">- R$ 15,00</b>"));
+    EXPECT_TRUE(h.contains("<span>Descontos</span> <b class=\"vm\">- R$ 15,00</b>"));
     EXPECT_LT(h.indexOf("TROCA DE TELA"), h.indexOf("TELA 15")) << "services first";
     EXPECT_TRUE(h.contains("Assinatura do cliente"));
 
@@ -328,7 +328,7 @@ TEST_F(ListaOS, PaginaDeImpressao)
     const QString a = p.Montar(1, msg);
     EXPECT_TRUE(a.contains("<h1>ORDEM DE SERVI&Ccedil;O</h1>"));
     EXPECT_TRUE(a.contains("<h3>Pagamentos</h3>"));
-    EXPECT_TRUE(a.contains("<span>Pendente</span><b class=\"vd\">R$ 0,00</b>"));
+    EXPECT_TRUE(a.contains("<span>Pendente</span> <b class=\"vd\">R$ 0,00</b>"));
     EXPECT_FALSE(a.contains("Descontos"));
 
     const QString arquivo = p.Gerar(1, msg);

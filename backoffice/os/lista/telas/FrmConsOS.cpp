@@ -225,11 +225,8 @@ TfrmConsOS::TfrmConsOS(TDados& dados, QWidget* parent) : QWidget(parent), m_dado
     connect(cxImprimir, &QPushButton::clicked, this, &TfrmConsOS::cxImprimirClick);
     connect(cxAtualizar, &QPushButton::clicked, this, &TfrmConsOS::cxAtualizarClick);
     connect(cxKanban, &QPushButton::clicked, this, &TfrmConsOS::cxKanbanClick);
-    connect(cxButton1, &QPushButton::clicked, this, [this] {
-        // The tab of the main window goes with the screen.
-        close();
-        deleteLater();
-    });
+    // The tab of the main window goes with the screen.
+    connect(cxButton1, &QPushButton::clicked, this, [this] { close(); });
     connect(btnFiltrar, &QPushButton::clicked, this, &TfrmConsOS::Recarregar);
     connect(edtPesquisa, &QLineEdit::textChanged, this, [this] {
         if (!m_carregando) Recarregar();

@@ -55,15 +55,16 @@ protected:
         relogio.reset();
         relogio.emplace(std::make_unique<TAmbienteFixo>(QDateTime(d, QTime(9, 0))));
     }
-    void direitos(const char* tela)
+    void direitos(const char* tela, const char* d = "S")
     {
         if (!dados->Valor("SELECT 1 FROM TELAS WHERE TELA = ?", {QString::fromLatin1(tela)}).isValid())
             dados->Executa("INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG) VALUES ((SELECT COALESCE(MAX(CODIGO), 0) + 1 "
                            "FROM TELAS), ?, 'x', 1, 0, 'S')",
                            {QString::fromLatin1(tela)});
+        dados->Executa("DELETE FROM PEMISSOES WHERE FKUSUARIO = 7");
         dados->Executa("INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EDITAR, INCLUIR, EXCLUIR, VISIVEL) "
-                       "SELECT 7, CODIGO, 'S', 'S', 'S', 'S', 'S' FROM TELAS WHERE TELA = ?",
-                       {QString::fromLatin1(tela)});
+                       "SELECT 7, CODIGO, 'S', ?, ?, ?, 'S' FROM TELAS WHERE TELA = ?",
+                       {QString::fromLatin1(d), QString::fromLatin1(d), QString::fromLatin1(d), QString::fromLatin1(tela)});
         dados->Commit();
     }
     VisualizadorTeste* visualizador = nullptr;
@@ -178,6 +179,24 @@ TEST_F(ContratosOS, F6GeraUmaOSPorPeriodoVencido)
     f->btnExcluirClick();
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_RECORRENCIA"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_MASTER"), antes + 1);
+}
+
+TEST_F(ContratosOS, SemDireitoAsTeclasNaoGravamNemGeram)
+{
+    Ordem(60, "A", "150");
+    dados->Executa("INSERT INTO OS_RECORRENCIA (CODIGO, DESCRICAO, FK_OS_MODELO, PERIODICIDADE_DIAS, PROXIMA_DATA, ATIVO) "
+                   "VALUES (1, 'LIMPEZA', 60, 30, '2026-03-01', 'S')");
+    dados->Commit();
+    direitos("MnRecorrenciaOS", "N");
+    TfrmRecorrenciaOS f(*dados);
+    f.show();
+    EXPECT_FALSE(f.btnGravar->isVisible());
+    EXPECT_FALSE(f.btnGerar->isVisible());
+    const int antes = Conta("SELECT COUNT(*) FROM OS_MASTER");
+    for (int k : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F6}) testsupport::Tecla(f.gridContratos, k);
+    EXPECT_FALSE(f.EmEdicao());
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_MASTER"), antes) << "F6 generates nothing without the right";
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM OS_RECORRENCIA"), 1);
 }
 
 // --- Reports ---------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "backoffice/os/cadastros/telas/FrmCadTipoOS.h"
+#include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/LarguraColunasGrid.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/nfse/ConfigNFSe.h"
 #include "backoffice/os/cadastros/TraducaoCodigo.h"
 #include "backoffice/os/cadastros/telas/GradeLinhasOS.h"
+#include "backoffice/os/cadastros/telas/TelasCadastrosOS.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 
@@ -62,13 +64,6 @@ QLineEdit* campo(const char* nome, const QString& dica, int tamanho, QWidget* pa
     return e;
 }
 
-QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -110,11 +105,7 @@ TfrmCadTipoOS::TfrmCadTipoOS(TDados& dados, QWidget* parent) : QDialog(parent), 
     topo->addWidget(painel, 5);
     auto* form = new QFormLayout(painel);
     edtDescricao = campo("edtDescricao", {}, 60, painel);
-    connect(edtDescricao, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = edtDescricao->cursorPosition();
-        edtDescricao->setText(t.toUpper());
-        edtDescricao->setCursorPosition(pos);
-    });
+    Maiusculas(edtDescricao);
     form->addRow(QStringLiteral("Descrição do Tipo"), edtDescricao);
 
     auto* gbNatureza = new QGroupBox(QStringLiteral("Objeto do serviço"), painel);
@@ -184,7 +175,7 @@ TfrmCadTipoOS::TfrmCadTipoOS(TDados& dados, QWidget* parent) : QDialog(parent), 
     lblPadrao->setObjectName(QStringLiteral("lblPadrao"));
     lblPadrao->setStyleSheet(QStringLiteral("color: #2B86D7; font-weight: bold;"));
     lblPadrao->setVisible(false);
-    btnPadrao = botao("btnPadrao", QStringLiteral("Definir como padrão da empresa"), painel);
+    btnPadrao = BotaoTela("btnPadrao", QStringLiteral("Definir como padrão da empresa"), painel);
     btnPadrao->setToolTip(QStringLiteral("Toda OS nova desta empresa nascerá com o tipo selecionado"));
     padrao->addWidget(lblPadrao);
     padrao->addStretch();
@@ -256,8 +247,8 @@ TfrmCadTipoOS::TfrmCadTipoOS(TDados& dados, QWidget* parent) : QDialog(parent), 
             l->addWidget(g, 1);
             auto* barra = new QHBoxLayout;
             const int indice = btnNovoLinha.size();
-            auto* novo = botao(qPrintable(QStringLiteral("btnNovo_") + g->objectName()), QStringLiteral("+ Novo"), w);
-            auto* excluir = botao(qPrintable(QStringLiteral("btnExcluir_") + g->objectName()), QStringLiteral("Excluir"), w);
+            auto* novo = BotaoTela(qPrintable(QStringLiteral("btnNovo_") + g->objectName()), QStringLiteral("+ Novo"), w);
+            auto* excluir = BotaoTela(qPrintable(QStringLiteral("btnExcluir_") + g->objectName()), QStringLiteral("Excluir"), w);
             connect(novo, &QPushButton::clicked, this, [this, indice] { NovaLinha(indice); });
             connect(excluir, &QPushButton::clicked, this, [this, indice] { ExcluirLinha(indice); });
             btnNovoLinha << novo;
@@ -298,11 +289,11 @@ TfrmCadTipoOS::TfrmCadTipoOS(TDados& dados, QWidget* parent) : QDialog(parent), 
 
     auto* barra = new QHBoxLayout;
     raiz->addLayout(barra);
-    btnNovoTipo = botao("btnNovoTipo", QStringLiteral("F2 · Novo Tipo"), this);
-    btnGravar = botao("btnGravar", QStringLiteral("F4 · Gravar"), this);
-    btnAtualizar = botao("btnAtualizar", QStringLiteral("F5 · Atualizar"), this);
-    btnExcluirTipo = botao("btnExcluirTipo", QStringLiteral("Excluir Tipo"), this);
-    btnSair = botao("btnSair", QStringLiteral("ESC · Sair"), this);
+    btnNovoTipo = BotaoTela("btnNovoTipo", QStringLiteral("F2 · Novo Tipo"), this);
+    btnGravar = BotaoTela("btnGravar", QStringLiteral("F4 · Gravar"), this);
+    btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 · Atualizar"), this);
+    btnExcluirTipo = BotaoTela("btnExcluirTipo", QStringLiteral("Excluir Tipo"), this);
+    btnSair = BotaoTela("btnSair", QStringLiteral("ESC · Sair"), this);
     for (QPushButton* b : {btnNovoTipo, btnGravar, btnAtualizar, btnExcluirTipo}) barra->addWidget(b);
     barra->addStretch();
     barra->addWidget(btnSair);
@@ -747,8 +738,7 @@ void TfrmCadTipoOS::closeEvent(QCloseEvent* e)
         QDialog::closeEvent(e);
         return;
     }
-    const int r = TDialogo::Perguntar(kConfirmacao, QStringLiteral("Existem alterações não gravadas. Deseja gravá-las antes de sair?"),
-                                      {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}, {}, {}, 0);
+    const int r = PerguntarAlteracoesPendentes();
     if (r == 0) {
         if (!SalvarTudo()) {
             e->ignore();

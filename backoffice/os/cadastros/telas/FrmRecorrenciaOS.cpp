@@ -1,4 +1,6 @@
 #include "backoffice/os/cadastros/telas/FrmRecorrenciaOS.h"
+#include "backoffice/os/cadastros/telas/TelasCadastrosOS.h"
+#include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "common/base/Ambiente.h"
 #include "common/base/ServicoDialogo.h"
@@ -34,13 +36,6 @@ QString numero(int n)
     return n > 0 ? QString::number(n) : QString();
 }
 
-QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -79,11 +74,7 @@ TfrmRecorrenciaOS::TfrmRecorrenciaOS(TDados& dados, QWidget* parent) : QDialog(p
     edtDescricao = new QLineEdit(this);
     edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
     edtDescricao->setMaxLength(80);
-    connect(edtDescricao, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = edtDescricao->cursorPosition();
-        edtDescricao->setText(t.toUpper());
-        edtDescricao->setCursorPosition(pos);
-    });
+    Maiusculas(edtDescricao);
     form->addRow(QStringLiteral("Descrição do contrato"), edtDescricao);
     edtModelo = new QLineEdit(this);
     edtModelo->setObjectName(QStringLiteral("edtModelo"));
@@ -131,14 +122,14 @@ TfrmRecorrenciaOS::TfrmRecorrenciaOS(TDados& dados, QWidget* parent) : QDialog(p
 
     auto* barra = new QHBoxLayout;
     raiz->addLayout(barra);
-    btnNovo = botao("btnNovo", QStringLiteral("F2 · Novo"), this);
-    btnGravar = botao("btnGravar", QStringLiteral("F4 · Gravar"), this);
-    btnAtualizar = botao("btnAtualizar", QStringLiteral("F5 · Atualizar"), this);
-    btnGerar = botao("btnGerar", QStringLiteral("F6 · Gerar"), this);
+    btnNovo = BotaoTela("btnNovo", QStringLiteral("F2 · Novo"), this);
+    btnGravar = BotaoTela("btnGravar", QStringLiteral("F4 · Gravar"), this);
+    btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 · Atualizar"), this);
+    btnGerar = BotaoTela("btnGerar", QStringLiteral("F6 · Gerar"), this);
     btnGerar->setToolTip(QStringLiteral("Gera agora as O.S dos contratos ativos com a próxima geração já vencida (data de hoje "
                                         "ou anterior)"));
-    btnExcluir = botao("btnExcluir", QStringLiteral("Excluir"), this);
-    btnSair = botao("btnSair", QStringLiteral("ESC · Sair"), this);
+    btnExcluir = BotaoTela("btnExcluir", QStringLiteral("Excluir"), this);
+    btnSair = BotaoTela("btnSair", QStringLiteral("ESC · Sair"), this);
     for (QPushButton* b : {btnNovo, btnGravar, btnAtualizar, btnGerar, btnExcluir}) barra->addWidget(b);
     barra->addStretch();
     barra->addWidget(btnSair);
@@ -402,8 +393,7 @@ void TfrmRecorrenciaOS::closeEvent(QCloseEvent* e)
         QDialog::closeEvent(e);
         return;
     }
-    const int r = TDialogo::Perguntar(kConfirmacao, QStringLiteral("Existem alterações não gravadas. Deseja gravá-las antes de sair?"),
-                                      {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}, {}, {}, 0);
+    const int r = PerguntarAlteracoesPendentes();
     if (r == 0) {
         if (!Salvar()) {
             e->ignore();

@@ -1,6 +1,8 @@
 #include "backoffice/os/cadastros/telas/FrmCadTipoOS.h"
 #include "backoffice/os/cadastros/telas/FrmRecorrenciaOS.h"
 #include "backoffice/os/cadastros/telas/FrmRelOS.h"
+#include "backoffice/os/cadastros/telas/TelasCadastrosOS.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
 
@@ -20,3 +22,10 @@ void RegistrarTelas()
 }
 
 } // namespace oscadastros
+
+int PerguntarAlteracoesPendentes()
+{
+    return TDialogo::Perguntar(QStringLiteral("Confirmação"),
+                               QStringLiteral("Existem alterações não gravadas. Deseja gravá-las antes de sair?"),
+                               {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}, {}, {}, 0);
+}

@@ -1,4 +1,5 @@
 #include "backoffice/os/lista/telas/FrmAgendaOS.h"
+#include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/os/lista/telas/FrmConsOS.h"
 #include "common/base/Ambiente.h"
@@ -23,13 +24,6 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Agenda de Técnicos");
 
-QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 struct TCursorOcupado
 {
@@ -78,9 +72,9 @@ TfrmAgendaOS::TfrmAgendaOS(TDados& dados, QWidget* parent) : QDialog(parent), m_
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
     }
-    auto* hoje = botao("btnHoje", QStringLiteral("Hoje"), this);
-    auto* semana = botao("btnSemana", QStringLiteral("Semana"), this);
-    auto* mes = botao("btnMes", QStringLiteral("Mês"), this);
+    auto* hoje = BotaoTela("btnHoje", QStringLiteral("Hoje"), this);
+    auto* semana = BotaoTela("btnSemana", QStringLiteral("Semana"), this);
+    auto* mes = BotaoTela("btnMes", QStringLiteral("Mês"), this);
     for (QPushButton* b : {hoje, semana, mes}) filtro->addWidget(b);
     chkPendentes = new QCheckBox(QStringLiteral("Somente não concluídas"), this);
     chkPendentes->setObjectName(QStringLiteral("chkPendentes"));
@@ -104,10 +98,10 @@ TfrmAgendaOS::TfrmAgendaOS(TDados& dados, QWidget* parent) : QDialog(parent), m_
 
     auto* barra = new QHBoxLayout;
     raiz->addLayout(barra);
-    btnAbrir = botao("btnAbrir", QStringLiteral("F2 · Abrir O.S"), this);
-    btnVer = botao("btnVer", QStringLiteral("F4 · Imprimir"), this);
-    btnAtualizar = botao("btnAtualizar", QStringLiteral("F5 · Atualizar"), this);
-    btnSair = botao("btnSair", QStringLiteral("ESC · Sair"), this);
+    btnAbrir = BotaoTela("btnAbrir", QStringLiteral("F2 · Abrir O.S"), this);
+    btnVer = BotaoTela("btnVer", QStringLiteral("F4 · Imprimir"), this);
+    btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 · Atualizar"), this);
+    btnSair = BotaoTela("btnSair", QStringLiteral("ESC · Sair"), this);
     for (QPushButton* b : {btnAbrir, btnVer, btnAtualizar}) barra->addWidget(b);
     barra->addStretch();
     barra->addWidget(btnSair);

@@ -1,4 +1,5 @@
 #include "backoffice/os/lista/telas/FrmConsOS.h"
+#include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/os/OSController.h"
 #include "backoffice/os/lista/PaginaOS.h"
@@ -69,14 +70,6 @@ public:
     }
 };
 
-QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 } // namespace
 
@@ -189,19 +182,19 @@ TfrmConsOS::TfrmConsOS(TDados& dados, QWidget* parent) : QWidget(parent), m_dado
 
     auto* barra = new QHBoxLayout;
     raiz->addLayout(barra);
-    cxNovo = botao("cxNovo", QStringLiteral("F2 · Nova O.S"), this);
-    cxAlterar = botao("cxAlterar", QStringLiteral("F3 · Alterar"), this);
-    cxCancelar = botao("cxCancelar", QStringLiteral("F4 · Cancelar"), this);
-    cxVisualizar = botao("cxVisualizar", QStringLiteral("F6 · Visualizar"), this);
-    cxExcluir = botao("cxExcluir", QStringLiteral("Excluir O.S"), this);
-    cxFaturarOS = botao("cxFaturarOS", QStringLiteral("F9 · Faturar"), this);
-    cxImprimir = botao("cxImprimir", QStringLiteral("F7 · Imprimir"), this);
-    cxAtualizar = botao("cxAtualizar", QStringLiteral("F5 · Atualizar"), this);
-    cxKanban = botao("cxKanban", QStringLiteral("F8 · Kanban"), this);
-    cxButton1 = botao("cxButton1", QStringLiteral("ESC · Fechar"), this);
+    cxNovo = BotaoTela("cxNovo", QStringLiteral("F2 · Nova O.S"), this);
+    cxAlterar = BotaoTela("cxAlterar", QStringLiteral("F3 · Alterar"), this);
+    cxCancelar = BotaoTela("cxCancelar", QStringLiteral("F4 · Cancelar"), this);
+    cxVisualizar = BotaoTela("cxVisualizar", QStringLiteral("F6 · Visualizar"), this);
+    cxExcluir = BotaoTela("cxExcluir", QStringLiteral("Excluir O.S"), this);
+    cxFaturarOS = BotaoTela("cxFaturarOS", QStringLiteral("F9 · Faturar"), this);
+    cxImprimir = BotaoTela("cxImprimir", QStringLiteral("F7 · Imprimir"), this);
+    cxAtualizar = BotaoTela("cxAtualizar", QStringLiteral("F5 · Atualizar"), this);
+    cxKanban = BotaoTela("cxKanban", QStringLiteral("F8 · Kanban"), this);
+    cxButton1 = BotaoTela("cxButton1", QStringLiteral("ESC · Fechar"), this);
     // The configuration of service orders, as the main menu offers it (the same entries, so the
     // same rights): types, recurring contracts, agenda and reports.
-    btnConfigOS = botao("btnConfigOS", QStringLiteral("Configurações ▾"), this);
+    btnConfigOS = BotaoTela("btnConfigOS", QStringLiteral("Configurações ▾"), this);
     btnConfigOS->setMenu(new QMenu(btnConfigOS));
     btnConfigOS->menu()->setObjectName(QStringLiteral("PopupMenuConfigOS"));
     connect(btnConfigOS->menu(), &QMenu::aboutToShow, this, [this] {

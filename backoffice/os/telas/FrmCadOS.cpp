@@ -1451,3 +1451,9 @@ bool TfrmCadOS::eventFilter(QObject* o, QEvent* e)
     }
     return QDialog::eventFilter(o, e);
 }
+
+void FaturarOS(TDados& dados, int aOS, QWidget* parent)
+{
+    TJanelasAcoesOSQt janelas(dados, parent);
+    TFaturamentoOS(dados, janelas).FaturarOS(aOS);
+}

@@ -210,3 +210,6 @@ private:
     bool m_aberta = false;
     bool m_fechada = false;
 };
+
+// The interactive billing of one order, as the editor's "Faturar" runs it (the order list's F9).
+void FaturarOS(TDados& dados, int aOS, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "backoffice/os/OSController.h"
 #include "backoffice/os/lista/PaginaOS.h"
 #include "backoffice/os/lista/telas/KanbanOS.h"
+#include "backoffice/os/telas/FrmCadOS.h"
 #include "backoffice/os/telas/FrmMsgOS.h"
 #include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
@@ -685,10 +686,7 @@ void TfrmConsOS::cxFaturarOSClick()
     const int os = OSAtual();
     if (os <= 0) return;
     ComBotao(cxFaturarOS, [&] {
-        if (FaturarOS)
-            FaturarOS(m_dados, os, this);
-        else
-            TDialogo::Avisar(kTitulo, QStringLiteral("O faturamento da OS não está disponível nesta instalação."));
+        ::FaturarOS(m_dados, os, this);
     });
     cxAtualizarClick();
 }

@@ -32,9 +32,6 @@ class TfrmConsOS : public QWidget
 public:
     explicit TfrmConsOS(TDados& dados, QWidget* parent = nullptr);
 
-    // The billing routine of one order (the editor's "Faturar"); installed by the program.
-    static inline std::function<void(TDados&, int aOS, QWidget* pai)> FaturarOS;
-
     void FormShow();
     void DBGrid1TitleClick(int coluna);
     // Reloads the list: the search runs on a pooled task with a connection of its own and only

@@ -423,34 +423,22 @@ TResultadoRemessa TRemessaBoleto::Gerar(qint64 id)
 QStringList TRemessaBoleto::Recuperar()
 {
     QStringList postos;
-    // Generated remittances whose file is not in place.
-    struct Pendente
-    {
-        QString arquivo, conteudo;
-    };
-    QList<Pendente> pendentes;
+    // Generated remittances (of any company: the folder may be shared) whose file is still under
+    // the temporary name. A file missing without its temporary one was taken away by the user and
+    // is left so.
     QSet<QString> conhecidos;
+    QStringList pendentes;
     {
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT LOCAL_ARQUIVO, ARQUIVO FROM CBR_REMESSA "
-                                                     "WHERE ID_EMPRESA = ? AND LOCAL_ARQUIVO IS NOT NULL"),
-                                      {m_dados.idEmpresa});
+        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT LOCAL_ARQUIVO FROM CBR_REMESSA WHERE LOCAL_ARQUIVO IS NOT NULL"));
         while (q.next()) {
             const QString arquivo = txt(q.value(0));
             if (arquivo.isEmpty()) continue;
             conhecidos.insert(QFileInfo(arquivo).absoluteFilePath());
-            if (!QFileInfo::exists(arquivo)) pendentes << Pendente{arquivo, q.value(1).toString()};
+            if (!QFileInfo::exists(arquivo) && QFileInfo::exists(NomeTemporario(arquivo))) pendentes << arquivo;
         }
     }
-    for (const Pendente& p : pendentes) {
-        const QString tmp = NomeTemporario(p.arquivo);
-        if (QFileInfo::exists(tmp) && QFile::rename(tmp, p.arquivo)) {
-            postos << p.arquivo;
-            continue;
-        }
-        if (p.conteudo.isEmpty()) continue;
-        QString erro;
-        if (gravarArquivo(tmp, p.conteudo.toLatin1(), erro) && QFile::rename(tmp, p.arquivo)) postos << p.arquivo;
-    }
+    for (const QString& arquivo : pendentes)
+        if (QFile::rename(NomeTemporario(arquivo), arquivo)) postos << arquivo;
     // Temporary files of remittances that never committed.
     m_cbr.AbrirConfig();
     const QDir pasta(pastaRemessa());

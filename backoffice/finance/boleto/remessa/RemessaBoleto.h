@@ -7,8 +7,8 @@
 // The file is all or nothing with the database: it is written under a temporary name in the
 // remittance folder, the database work commits, and only then the file takes its name. A process
 // that dies between the two leaves a generated remittance whose file is still under the temporary
-// name (or missing): Recuperar puts it in place from the temporary file or from the content kept
-// in CBR_REMESSA.ARQUIVO, and removes temporary files of remittances that were never generated.
+// name: Recuperar gives it its name, and removes the temporary files of remittances that were never
+// generated (the file's content is kept in CBR_REMESSA.ARQUIVO as well).
 #include "common/base/Currency.h"
 
 #include <QDate>

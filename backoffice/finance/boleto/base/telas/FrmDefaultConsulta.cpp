@@ -112,6 +112,32 @@ void TfrmDefaultConsulta::preencher(const QVariant& posicionar)
     botoes();
 }
 
+void TfrmDefaultConsulta::MontarGrade(const QStringList& titulos, const QStringList& campos, const QVariant& posicionar,
+                                      const std::function<QString(const QString&, const QVariant&)>& formatar)
+{
+    DBGrid->blockSignals(true);
+    DBGrid->clear();
+    DBGrid->setColumnCount(int(campos.size()));
+    DBGrid->setHorizontalHeaderLabels(titulos);
+    DBGrid->setRowCount(m_consulta.Quantidade());
+    for (int i = 0; i < m_consulta.Quantidade(); ++i)
+        for (int k = 0; k < campos.size(); ++k) {
+            const QVariant v = m_consulta.Valor(i, campos.at(k));
+            QString t = formatar ? formatar(campos.at(k), v) : QString();
+            if (t.isNull()) {
+                if (v.isNull()) t = QString();
+                else if (v.typeId() == QMetaType::QDateTime) t = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+                else t = v.toString().trimmed();
+            }
+            DBGrid->setItem(i, k, new QTableWidgetItem(t));
+        }
+    DBGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    int linha = posicionar.isValid() ? m_consulta.Localizar(posicionar) : -1;
+    if (linha < 0 && m_consulta.Quantidade() > 0) linha = 0;
+    if (linha >= 0) DBGrid->selectRow(linha);
+    DBGrid->blockSignals(false);
+}
+
 void TfrmDefaultConsulta::botoes()
 {
     const bool temLinha = m_consulta.Quantidade() > 0;

@@ -56,6 +56,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Fills the grid with the list's `campos` under `titulos` (date-times as dd/MM/yyyy hh:mm:ss
+    // unless `formatar` gives the text), positioned on the row of key `posicionar`, else the
+    // first; the grid's signals are held meanwhile.
+    void MontarGrade(const QStringList& titulos, const QStringList& campos, const QVariant& posicionar = {},
+                     const std::function<QString(const QString& campo, const QVariant& valor)>& formatar = {});
 
 private:
     void preencher(const QVariant& posicionar = QVariant());

@@ -134,26 +134,11 @@ void TfrmRETORNOmanutencao::ExecutaPesquisa()
 
 void TfrmRETORNOmanutencao::montarGrade(qint64 posicionar)
 {
-    const TConsultaDefault& c = qryDefault();
-    const QStringList campos = Campos();
-    DBGrid->blockSignals(true);
-    DBGrid->clear();
-    DBGrid->setColumnCount(int(campos.size()));
-    DBGrid->setHorizontalHeaderLabels(Titulos());
-    DBGrid->setRowCount(c.Quantidade());
-    for (int i = 0; i < c.Quantidade(); ++i)
-        for (int k = 0; k < campos.size(); ++k) {
-            const QVariant v = c.Valor(i, campos.at(k));
-            QString t = v.isNull() ? QString() : v.toString().trimmed();
-            if (v.typeId() == QMetaType::QDateTime && !v.isNull())
-                t = v.toDateTime().toString(k == 2 ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-            DBGrid->setItem(i, k, new QTableWidgetItem(t));
-        }
-    DBGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    int linha = posicionar > 0 ? c.Localizar(posicionar) : -1;
-    if (linha < 0 && c.Quantidade() > 0) linha = 0;
-    if (linha >= 0) DBGrid->selectRow(linha);
-    DBGrid->blockSignals(false);
+    // "Dt. Arquivo" is the file's own day.
+    MontarGrade(Titulos(), Campos(), posicionar > 0 ? QVariant(posicionar) : QVariant(), [](const QString& campo, const QVariant& v) {
+        return campo == QLatin1String("ARQUIVO_DATA") && !v.isNull() ? v.toDateTime().toString(QStringLiteral("dd/MM/yyyy"))
+                                                                      : QString();
+    });
     itens();
     regras();
 }

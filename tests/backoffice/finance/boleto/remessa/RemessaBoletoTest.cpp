@@ -341,11 +341,11 @@ TEST_F(RemessaBoleto, KilledGenerationLeavesDatabaseAndFolderConsistent)
             EXPECT_EQ(arquivos(), QStringList{nome});
         }
     }
-    // A file lost after a generated commit is written again from the stored content.
+    // A file the user took away (sent, archived elsewhere) is not written again.
     const TCabecalhoRemessa cab = *rem().Ler(rem().Lista().first().id);
     QFile::remove(cab.localArquivo);
-    EXPECT_EQ(rem().Recuperar(), QStringList{cab.localArquivo});
-    EXPECT_TRUE(QFile::exists(cab.localArquivo));
+    EXPECT_TRUE(rem().Recuperar().isEmpty());
+    EXPECT_FALSE(QFile::exists(cab.localArquivo));
 }
 
 } // namespace

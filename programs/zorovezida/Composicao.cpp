@@ -50,6 +50,7 @@
 #include "backoffice/email/telas/FrmEmail.h"
 #include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
+#include "backoffice/transporte/cte/telas/FrmConsCTe.h"
 #include "backoffice/transporte/mdfe/telas/FrmCadMDFe.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
 #include "backoffice/transporte/telas/StatusCTe.h"
@@ -322,6 +323,8 @@ void ComporZorovezida()
     transporte::RegistrarTelasCTe();
     // The MDF-e editor (a new manifest; the manifests' list opens one by its code).
     transporte::RegistrarTelasMDFe();
+    // The road CT-e list of "MnCTE" (a tab).
+    transporte::RegistrarListaCTe();
     // The NF-e list's month-end closing ("F12 | Fechar Mês").
     TfrmFechamentoNFe::Registrar();
     // ------------------------------------------------------------------------------------------

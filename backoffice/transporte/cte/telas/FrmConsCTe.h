@@ -1,0 +1,100 @@
+#pragma once
+// "CTe" (TfrmConsCTe_Rodo), the road CT-e list of the menu's "CTe" (one tab) over
+// transporte::TListaCTe: the period with "Filtrar Período", the status tabs, the search by the
+// chosen column, the key of the current row and the service total; F2 new and F3 edit in the
+// editor (TfrmCadCTe), F4 cancellation, F5 voiding (not in the layout 4.00), F6 recovery, F8 the
+// correction-letter panel, F12 the period. Buttons follow the user's rights and the tab; a hidden
+// or disabled button's key does nothing.
+#include "backoffice/transporte/cte/ListaCTe.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTableWidget;
+class TListaPadrao;
+
+namespace transporte {
+
+class TfrmCadCTe;
+
+// Registers "TfrmConsCTe_Rodo".
+void RegistrarListaCTe();
+
+class TfrmConsCTe_Rodo : public QWidget
+{
+    Q_OBJECT
+public:
+    TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* parent = nullptr);
+    ~TfrmConsCTe_Rodo() override;
+
+    TListaCTe& Lista() { return m_lista; }
+    TListaPadrao& Tela() { return *m_tela; }
+    // The code of the current row (0: none).
+    int Atual() const;
+
+    // --- Handlers -------------------------------------------------------------------------------
+    void Filtrar();
+    void BotoesPorAba();
+    void AplicaPermissoes();
+    void btnNovoClick();
+    void btnAlterarClick();
+    void btnCancelarClick();
+    void btnInutilizarClick();
+    void btnRecuperarClick();
+    void btnCCeClick();
+    void btnAdicionarCartaClick();
+    void btnEnviarCartaClick();
+    void btnFecharCartaClick();
+    void TabSet1Change(int aba);
+
+    // The editor opened by F2/F3 (tests answer it); without it the editor is shown modally.
+    std::function<void(TfrmCadCTe&)> AoAbrirEditor;
+
+    QDateEdit* edtDataIni = nullptr;
+    QDateEdit* edtDataFim = nullptr;
+    QPushButton* btnFiltrarPeriodo = nullptr;
+    QTabBar* TabSet1 = nullptr;
+    QLineEdit* edtChave = nullptr;
+    QLabel* lblTotal = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    QPushButton* btnInutilizar = nullptr;
+    QPushButton* btnRecuperar = nullptr;
+    QPushButton* btnImprimir = nullptr;
+    QPushButton* btnCCe = nullptr;
+    QPushButton* btnEmail = nullptr;
+    QPushButton* btnFechar = nullptr;
+    // "Carta de Correção".
+    QGroupBox* pnlCarta = nullptr;
+    QTableWidget* DBGridCarta = nullptr;
+    QLineEdit* edtGrupo = nullptr;
+    QLineEdit* edtCampo = nullptr;
+    QLineEdit* edtValor = nullptr;
+    QPushButton* btnAdicionarCarta = nullptr;
+    QPushButton* btnEnviarCarta = nullptr;
+    QPushButton* btnFecharCarta = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void mostrarCartas();
+    void atualAlterado();
+    void falha(const std::exception& e);
+    void abrirEditor(TfrmCadCTe& f);
+    TdmCTe* modulo();
+
+    TDados& FDados;
+    TListaCTe m_lista;
+    TListaPadrao* m_tela = nullptr;
+    int m_carta = 0; // the CT-e of the open letter panel
+    bool m_mostrado = false;
+};
+
+} // namespace transporte

@@ -266,6 +266,12 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          {pasta(o, "nfse"), QDir::cleanPath(QDir(o.pastaSchemas).filePath(QStringLiteral("../nfse-nacional")))});
     exec("UPDATE EMPRESA SET NFSE_AMBIENTE = 1, NFSE_SERIE_RPS = '1', NFSE_CIND_OP = '050101' WHERE CODIGO = 1");
 
+    // CT-e: series 1 in homologation, its files in the demo folder, the official CT-e schemas.
+    exec("UPDATE VENDAS_PARAMETROS SET CTE_SERIE = '1', PATH_SCHEMA_CTE = ?, PATH_SALVAR_CTE = ?, PATH_ENVIADAS_CTE = ?, "
+         "PATH_EVENTO_CTE = ?, PATH_PDF_CTE = ? WHERE EMPRESA = 1",
+         {comBarra(QDir::cleanPath(QDir(o.pastaSchemas).filePath(QStringLiteral("../cte/v4.00_NT2025.001_v1.10")))),
+          pasta(o, "cte/xml"), pasta(o, "cte/enviadas"), pasta(o, "cte/evento"), pasta(o, "cte/pdf")});
+
     // PIX: the company's key charged through the training provider, in its test environment only.
     const QString pix = QStringLiteral("https://127.0.0.1:%1").arg(o.portaPix);
     exec("UPDATE EMPRESA SET API_PIX_BANCO = ?, API_PIX_AMBIENTE = '1' WHERE CODIGO = 1", {demonstracao::kPspPix});

@@ -101,6 +101,7 @@ TfrmImportarCTe::TfrmImportarCTe(TEdicaoCTe& edicao, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmImportarCTe"));
     setWindowTitle(QStringLiteral(" CTe - Importar"));
+    setMinimumWidth(460);
     auto* raiz = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
     lblEmpresa = new QLabel(QStringLiteral("Empresa"), this);
@@ -267,9 +268,11 @@ void TfrmCadCTe::montar()
     edtEmissao = new QDateEdit(pnlCabecalho);
     edtEmissao->setObjectName(QStringLiteral("edtEmissao"));
     edtEmissao->setReadOnly(true);
+    edtEmissao->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edtEntrega = new QDateEdit(pnlCabecalho);
     edtEntrega->setObjectName(QStringLiteral("edtEntrega"));
     edtEntrega->setCalendarPopup(true);
+    edtEntrega->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cbFinalidade = combo("cbFinalidade");
     cbFinalidade->addItem(QStringLiteral("NORMAL"), 0);
     cbFinalidade->addItem(QStringLiteral("COMPLEMENTAR"), 1);
@@ -297,13 +300,13 @@ void TfrmCadCTe::montar()
     g->addWidget(cbRemetente, 1, 1);
     rotulo(u("Destinatário"), 1, 2);
     g->addWidget(cbDestinatario, 1, 3);
-    rotulo(QStringLiteral("Transportador"), 1, 4);
-    g->addWidget(cbTransportadora, 1, 5);
+    rotulo(QStringLiteral("Transportador"), 2, 4);
+    g->addWidget(cbTransportadora, 2, 5);
     rotulo(QStringLiteral("Tomador"), 2, 0);
     g->addWidget(cbTomador, 2, 1);
-    rotulo(QStringLiteral("CFOP"), 2, 2);
-    g->addWidget(edtCFOP, 2, 3);
-    g->addWidget(lblCFOP, 2, 4, 1, 2);
+    rotulo(QStringLiteral("CFOP"), 1, 4);
+    g->addWidget(edtCFOP, 1, 5);
+    g->addWidget(lblCFOP, 2, 2, 1, 2);
     rotulo(u("Emissão"), 3, 0);
     g->addWidget(edtEmissao, 3, 1);
     rotulo(QStringLiteral("Entrega"), 3, 2);
@@ -320,6 +323,7 @@ void TfrmCadCTe::montar()
     g->addWidget(cbPlaca, 5, 1);
     g->addWidget(lstReboques, 5, 2, 1, 2);
     g->addWidget(chkDocumentos, 5, 4, 1, 2);
+    for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
     raiz->addWidget(pnlCabecalho);
 
     // --- Tabs
@@ -332,6 +336,9 @@ void TfrmCadCTe::montar()
     DBGridItens->setHorizontalHeaderLabels({QStringLiteral("Documento"), u("Descrição"), QStringLiteral("Chave Documento"),
                                             u("Preço"), QStringLiteral("Qtd."), QStringLiteral("Total")});
     DBGridItens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DBGridItens->setColumnWidth(0, 90);
+    DBGridItens->setColumnWidth(2, 340);
+    for (int c = 3; c < 6; ++c) DBGridItens->setColumnWidth(c, 90);
     DBGridItens->installEventFilter(this);
     li->addWidget(DBGridItens);
     auto* bi = new QHBoxLayout;

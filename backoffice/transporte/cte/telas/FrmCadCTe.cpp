@@ -1,5 +1,6 @@
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
 
+#include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/transporte/cadastros/Partes.h"
 #include "backoffice/transporte/cadastros/Veiculos.h"
@@ -52,14 +53,6 @@ Currency lerDinheiro(const QString& t)
     return Currency::parse(s).value_or(Currency());
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
 void preencher(QComboBox* cb, const std::vector<std::pair<int, QString>>& itens, bool vazio = true)
 {
     cb->clear();
@@ -110,7 +103,7 @@ TfrmImportarCTe::TfrmImportarCTe(TEdicaoCTe& edicao, QWidget* parent)
     cbEmpresa->setObjectName(QStringLiteral("cbEmpresa"));
     edtCaminho = new QLineEdit(this);
     edtCaminho->setObjectName(QStringLiteral("edtCaminho"));
-    btnCaminho = botao(this, "btnCaminho", QStringLiteral("..."));
+    btnCaminho = BotaoTela("btnCaminho", QStringLiteral("..."), this);
     lblNumero = new QLabel(u("Número"), this);
     lblNumero->setObjectName(QStringLiteral("lblNumero"));
     edtNumero = new QLineEdit(this);
@@ -126,8 +119,8 @@ TfrmImportarCTe::TfrmImportarCTe(TEdicaoCTe& edicao, QWidget* parent)
     grade->addWidget(chkLerXml, 2, 1);
     raiz->addLayout(grade);
     auto* barra = new QHBoxLayout;
-    btnImportar = botao(this, "btnImportar", QStringLiteral("F2 Importar"));
-    btnSair = botao(this, "btnSair", QStringLiteral("Esc Sair"));
+    btnImportar = BotaoTela("btnImportar", QStringLiteral("F2 Importar"), this);
+    btnSair = BotaoTela("btnSair", QStringLiteral("Esc Sair"), this);
     barra->addWidget(btnImportar);
     barra->addStretch(1);
     barra->addWidget(btnSair);
@@ -342,8 +335,8 @@ void TfrmCadCTe::montar()
     DBGridItens->installEventFilter(this);
     li->addWidget(DBGridItens);
     auto* bi = new QHBoxLayout;
-    btnNovoItem = botao(itens, "btnNovoItem", QStringLiteral("Ins | Novo Item"));
-    btnExcluirItem = botao(itens, "btnExcluirItem", QStringLiteral("Del | Excluir Item"));
+    btnNovoItem = BotaoTela("btnNovoItem", QStringLiteral("Ins | Novo Item"), itens);
+    btnExcluirItem = BotaoTela("btnExcluirItem", QStringLiteral("Del | Excluir Item"), itens);
     bi->addWidget(btnNovoItem);
     bi->addWidget(btnExcluirItem);
     bi->addStretch(1);
@@ -364,8 +357,8 @@ void TfrmCadCTe::montar()
     DBGridSeguradora->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ls->addWidget(DBGridSeguradora);
     auto* bs = new QHBoxLayout;
-    btnNovaSeguradora = botao(seg, "btnNovaSeguradora", QStringLiteral("Nova Seguradora"));
-    btnExcluirSeguradora = botao(seg, "btnExcluirSeguradora", QStringLiteral("Excluir Seguradora"));
+    btnNovaSeguradora = BotaoTela("btnNovaSeguradora", QStringLiteral("Nova Seguradora"), seg);
+    btnExcluirSeguradora = BotaoTela("btnExcluirSeguradora", QStringLiteral("Excluir Seguradora"), seg);
     bs->addWidget(btnNovaSeguradora);
     bs->addWidget(btnExcluirSeguradora);
     bs->addStretch(1);
@@ -414,15 +407,15 @@ void TfrmCadCTe::montar()
 
     // --- Buttons
     auto* barra = new QHBoxLayout;
-    btnGravar = botao(this, "btnGravar", QStringLiteral("F2 | Gravar"));
-    btnTransmitir = botao(this, "btnTransmitir", QStringLiteral("F3 | Transmitir"));
-    btnImprimir = botao(this, "btnImprimir", QStringLiteral("F4 | Imprimir"));
-    btnImportar = botao(this, "btnImportar", QStringLiteral("F5 | Importar"));
-    btnDestinatario = botao(this, "btnDestinatario", QStringLiteral("F6 | Destinat."));
-    btnTransp = botao(this, "btnTransp", QStringLiteral("F7 | Transp."));
-    btnVeiculos = botao(this, "btnVeiculos", u("F8 | Veículos"));
-    btnRemetente = botao(this, "btnRemetente", QStringLiteral("F9 | Remet."));
-    btnSair = botao(this, "btnSair", QStringLiteral("F12 | Sair"));
+    btnGravar = BotaoTela("btnGravar", QStringLiteral("F2 | Gravar"), this);
+    btnTransmitir = BotaoTela("btnTransmitir", QStringLiteral("F3 | Transmitir"), this);
+    btnImprimir = BotaoTela("btnImprimir", QStringLiteral("F4 | Imprimir"), this);
+    btnImportar = BotaoTela("btnImportar", QStringLiteral("F5 | Importar"), this);
+    btnDestinatario = BotaoTela("btnDestinatario", QStringLiteral("F6 | Destinat."), this);
+    btnTransp = BotaoTela("btnTransp", QStringLiteral("F7 | Transp."), this);
+    btnVeiculos = BotaoTela("btnVeiculos", u("F8 | Veículos"), this);
+    btnRemetente = BotaoTela("btnRemetente", QStringLiteral("F9 | Remet."), this);
+    btnSair = BotaoTela("btnSair", QStringLiteral("F12 | Sair"), this);
     for (QPushButton* b : {btnGravar, btnTransmitir, btnImprimir, btnImportar, btnDestinatario, btnTransp, btnVeiculos, btnRemetente})
         barra->addWidget(b);
     barra->addStretch(1);

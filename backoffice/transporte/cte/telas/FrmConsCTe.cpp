@@ -1,5 +1,6 @@
 #include "backoffice/transporte/cte/telas/FrmConsCTe.h"
 
+#include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/ListaPadrao.h"
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
 #include "backoffice/transporte/dados/DmCTe.h"
@@ -28,14 +29,6 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -72,7 +65,7 @@ TfrmConsCTe_Rodo::TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* 
     edtDataFim->setObjectName(QStringLiteral("edtDataFim"));
     edtDataFim->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edtDataFim->setCalendarPopup(true);
-    btnFiltrarPeriodo = botao(filtro, "btnFiltrarPeriodo", u("Filtrar Período"));
+    btnFiltrarPeriodo = BotaoTela("btnFiltrarPeriodo", u("Filtrar Período"), filtro);
     lf->addWidget(new QLabel(QStringLiteral("De"), filtro));
     lf->addWidget(edtDataIni);
     lf->addWidget(new QLabel(u("Até"), filtro));
@@ -147,9 +140,9 @@ TfrmConsCTe_Rodo::TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* 
     lc->addWidget(edtCampo, 1, 3);
     lc->addWidget(new QLabel(QStringLiteral("Valor"), pnlCarta), 1, 4);
     lc->addWidget(edtValor, 1, 5, 1, 2);
-    btnAdicionarCarta = botao(pnlCarta, "btnAdicionarCarta", QStringLiteral("Adicionar"));
-    btnEnviarCarta = botao(pnlCarta, "btnEnviarCarta", QStringLiteral("Enviar"));
-    btnFecharCarta = botao(pnlCarta, "btnFecharCarta", QStringLiteral("Fechar"));
+    btnAdicionarCarta = BotaoTela("btnAdicionarCarta", QStringLiteral("Adicionar"), pnlCarta);
+    btnEnviarCarta = BotaoTela("btnEnviarCarta", QStringLiteral("Enviar"), pnlCarta);
+    btnFecharCarta = BotaoTela("btnFecharCarta", QStringLiteral("Fechar"), pnlCarta);
     lc->addWidget(btnAdicionarCarta, 2, 4);
     lc->addWidget(btnEnviarCarta, 2, 5);
     lc->addWidget(btnFecharCarta, 2, 6);

@@ -7,6 +7,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
+#include "fiscal/cte/print/DACTe.h"
 #include "fiscal/cte/services/FiscCTe.h"
 #include "fiscal/engine/ChaveAcesso.h"
 
@@ -908,10 +909,33 @@ bool TEdicaoCTe::Transmitir(TdmCTe& dm)
     gravarColunas({QStringLiteral("PROTOCOLO"), QStringLiteral("XML"), QStringLiteral("DATA"), QStringLiteral("SITUACAO")});
     TLog::Info(QStringLiteral("CTe"), QStringLiteral("CT-e autorizado"),
                cte.Id.mid(3) + QStringLiteral(" protocolo ") + cte.protCTe.nProt);
-    // 10. The engine wrote the authorised document to its CT-e folder.
+    // 10. The engine wrote the authorised document to its CT-e folder; the DACTE's PDF goes to the PDF
+    // folder (a failure there leaves the authorised row as it is).
+    if (!dm.FiscCTeDACTeRL1.PathPDF.trimmed().isEmpty()) {
+        try {
+            TDACTe::GerarPDF(cte, TDACTe::ArquivoPDF(dm.FiscCTeDACTeRL1.PathPDF.trimmed(), cte), dm.FiscCTeDACTeRL1.Sistema);
+        } catch (const EFiscException& e) {
+            TLog::Erro(QStringLiteral("CTe"), QStringLiteral("PDF do DACTE"), e.Message());
+        }
+    }
     m_modificado = false;
     mudou();
     return true;
+}
+
+QString DACTePDF(TdmCTe& dm, const QString& xml, bool imprimir)
+{
+    dm.ConfiguraCTe();
+    TFiscCTe& motor = dm.FiscCTe;
+    motor.Limpar();
+    TConhecimento& c = motor.Adicionar();
+    c.LerXML(xml);
+    QString pasta = dm.FiscCTeDACTeRL1.PathPDF.trimmed();
+    if (pasta.isEmpty()) pasta = QStringLiteral("CTe/PDF");
+    const QString arquivo = TDACTe::ArquivoPDF(pasta, c.CTe());
+    TDACTe::GerarPDF(c.CTe(), arquivo, dm.FiscCTeDACTeRL1.Sistema);
+    if (imprimir) TDACTe::Imprimir(c.CTe(), dm.FiscCTeDACTeRL1.Sistema);
+    return arquivo;
 }
 
 } // namespace transporte

@@ -193,6 +193,10 @@ private:
     bool m_pendente = true;
 };
 
+// The DACTE of a stored CT-e (its XML): the PDF "<key>-cte.PDF" in the module's PDF folder, and with
+// `imprimir` also through the program's printer; the PDF's path.
+QString DACTePDF(TdmCTe& dm, const QString& xml, bool imprimir);
+
 // "Cleaned": blanks, parentheses, commas, hyphens, dots and slashes removed.
 QString LimpaDocumento(const QString& texto);
 // A postcode as 8 digits (a number that lost its leading zeros gets them back); empty when there

@@ -288,6 +288,12 @@ bool TListaCTe::Recuperar(int codigo, TdmCTe& dm)
     return true;
 }
 
+QString TListaCTe::Xml(int codigo)
+{
+    const auto l = lerLinha(m_dados, codigo);
+    return l ? l->xml : QString();
+}
+
 std::vector<TCartaCTe> TListaCTe::Cartas(int codigo)
 {
     std::vector<TCartaCTe> r;

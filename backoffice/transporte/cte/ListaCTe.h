@@ -87,6 +87,9 @@ public:
     // row without a document is refused with a message.
     bool Recuperar(int codigo, TdmCTe& dm);
 
+    // The stored XML of a CT-e (empty when none).
+    QString Xml(int codigo);
+
     // --- Correction letters ------------------------------------------------------------------
     // The CT-e's letters, highest sequence first.
     std::vector<TCartaCTe> Cartas(int codigo);

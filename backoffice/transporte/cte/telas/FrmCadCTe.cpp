@@ -832,9 +832,14 @@ void TfrmCadCTe::btnTransmitirClick()
 void TfrmCadCTe::btnImprimirClick()
 {
     btnImprimir->setEnabled(false);
-    // The DACTE printer of the CT-e module has not come yet: the authorised XML stays in the CT-e
-    // folder.
-    TDialogo::Informar(QStringLiteral("Imprimir"), u("A impressão do DACTE ainda não está disponível nesta versão."));
+    if (m_edicao.Situacao() == QLatin1String("T") && dmCTe) {
+        try {
+            const QString pdf = DACTePDF(*dmCTe, m_edicao.Valor(QStringLiteral("XML")).toString(), !AoAbrirModal);
+            TDialogo::Informar(QStringLiteral("Imprimir"), QStringLiteral("DACTE gravado em ") + pdf);
+        } catch (const std::exception& e) {
+            falha(e);
+        }
+    }
     AtualizaBotoes();
 }
 

@@ -85,19 +85,17 @@ TfrmConsCTe_Rodo::TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* 
     btnCancelar = m_tela->AdicionarBotao(Qt::Key_F4, "btnCancelar", QStringLiteral("F4 | Cancelar"), [this] { btnCancelarClick(); });
     btnInutilizar = m_tela->AdicionarBotao(Qt::Key_F5, "btnInutilizar", QStringLiteral("F5 | Inutilizar"), [this] { btnInutilizarClick(); });
     btnRecuperar = m_tela->AdicionarBotao(Qt::Key_F6, "btnRecuperar", QStringLiteral("F6 | Recuperar"), [this] { btnRecuperarClick(); });
-    btnImprimir = m_tela->AdicionarBotao(Qt::Key_F7, "btnImprimir", QStringLiteral("F7 | Imprimir"), [this] {
-        TDialogo::Informar(QStringLiteral("CTe"), u("A impressão do DACTE ainda não está disponível nesta versão; o XML autorizado "
-                                                    "está na pasta de CT-e."));
-    });
+    btnImprimir = m_tela->AdicionarBotao(Qt::Key_F7, "btnImprimir", QStringLiteral("F7 | Imprimir"), [this] { dacte(true); });
     btnCCe = m_tela->AdicionarBotao(Qt::Key_F8, "btnCCe", QStringLiteral("F8 | CCe"), [this] { btnCCeClick(); });
     // E-mail from its button only (the key F9 is not taken).
     btnEmail = m_tela->AdicionarBotao(0, "btnEmail", QStringLiteral("F9 | Email"), [this] {
         TDialogo::Informar(QStringLiteral("CTe"), u("O envio do CT-e por e-mail ainda não está disponível nesta versão."));
     });
+    btnWhats = m_tela->AdicionarBotao(Qt::Key_F11, "btnWhats", QStringLiteral("F11 | Whats"), [this] { dacte(false); });
     m_tela->Barra()->addStretch(1);
     btnFechar = m_tela->AdicionarBotao(0, "btnFechar", QStringLiteral("Fechar"), [this] { close(); });
     m_tela->AoTecla(Qt::Key_F12, [this] { edtDataIni->setFocus(); });
-    for (int k : {Qt::Key_F9, Qt::Key_F10, Qt::Key_F11}) m_tela->AoTecla(k, [] {});
+    for (int k : {Qt::Key_F9, Qt::Key_F10}) m_tela->AoTecla(k, [] {});
     m_tela->AoTecla(Qt::Key_Down, [this] {
         const int l = m_tela->DBGrid1->currentRow();
         if (l + 1 < m_tela->DBGrid1->rowCount()) m_tela->DBGrid1->selectRow(l + 1);
@@ -302,6 +300,26 @@ void TfrmConsCTe_Rodo::btnCancelarClick()
     }
     btnCancelar->setEnabled(true);
     Filtrar();
+}
+
+void TfrmConsCTe_Rodo::dacte(bool imprimir)
+{
+    const int codigo = Atual();
+    TdmCTe* dm = codigo ? modulo() : nullptr;
+    if (!dm) return;
+    QPushButton* b = imprimir ? btnImprimir : btnWhats;
+    b->setEnabled(false);
+    try {
+        const QString xml = m_lista.Xml(codigo);
+        if (!xml.trimmed().isEmpty()) {
+            const QString pdf = DACTePDF(*dm, xml, imprimir && !AoAbrirEditor);
+            UltimoPDF = pdf;
+            if (!imprimir) TDialogo::Informar(QStringLiteral("CTe"), QStringLiteral("DACTE gravado em ") + pdf);
+        }
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    b->setEnabled(true);
 }
 
 void TfrmConsCTe_Rodo::btnInutilizarClick()

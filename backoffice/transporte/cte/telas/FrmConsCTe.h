@@ -69,6 +69,9 @@ public:
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnCCe = nullptr;
     QPushButton* btnEmail = nullptr;
+    QPushButton* btnWhats = nullptr;
+    // The DACTE's PDF made by the last F7 or F11.
+    QString UltimoPDF;
     QPushButton* btnFechar = nullptr;
     // "Carta de Correção".
     QGroupBox* pnlCarta = nullptr;
@@ -84,6 +87,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // F7 (also through the printer) and F11: the DACTE's PDF of the current row.
+    void dacte(bool imprimir);
     void mostrarCartas();
     void atualAlterado();
     void falha(const std::exception& e);

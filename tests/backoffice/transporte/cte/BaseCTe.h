@@ -29,6 +29,7 @@ protected:
         definir(QStringLiteral("PATH_ENVIADAS_CTE"), pasta.filePath(QStringLiteral("cte")));
         definir(QStringLiteral("PATH_SALVAR_CTE"), pasta.filePath(QStringLiteral("cte-msg")));
         definir(QStringLiteral("PATH_EVENTO_CTE"), pasta.filePath(QStringLiteral("cte-evento")));
+        definir(QStringLiteral("PATH_PDF_CTE"), pasta.filePath(QStringLiteral("cte-pdf")));
         dados->Executa("UPDATE EMPRESA SET CNPJ = ?, IE = '111.111.111.119', ID_UF = 35, RAZAO = 'TRANSPORTES TESTE LTDA', "
                        "FANTASIA = 'TRANSPORTES TESTE', ENDERECO = 'RUA DAS FLORES', NUMERO = '100', BAIRRO = 'CENTRO', "
                        "CEP = '01001000', FONE = '(11) 3333-4444', CRT = 3 WHERE CODIGO = 7",

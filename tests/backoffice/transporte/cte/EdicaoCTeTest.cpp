@@ -8,6 +8,7 @@
 #include "fiscal/cte/services/FiscCTe.h"
 #include "simulacao/SefazLocal.h"
 #include "simulacao/Xmlsec.h"
+#include "tests/support/PdfTestUtil.h"
 
 #include <QDirIterator>
 #include <QTimer>
@@ -528,4 +529,32 @@ TEST_F(EdicaoCTeTeste, TelaLivreDuranteRespostaLenta)
     relogio.stop();
     EXPECT_GE(batidas, 10);
     EXPECT_EQ(situacao(e.Codigo()), "T");
+}
+
+// The authorised CT-e leaves its DACTE in the PDF folder: the key in groups of four and the
+// parties in its text, the key in its Code 128 and the document's QR text in its QR code.
+TEST_F(EdicaoCTeTeste, DactePdfDoAutorizado)
+{
+    TEdicaoCTe e(*dados);
+    compor(e);
+    ASSERT_TRUE(e.Gravar());
+    ASSERT_TRUE(e.Transmitir(moduloCTe()));
+    const QString chave = dados->Valor("SELECT CHAVE FROM CTE_MASTER WHERE CODIGO = ?", {e.Codigo()}).toString();
+    const QString xml = dados->Valor("SELECT XML FROM CTE_MASTER WHERE CODIGO = ?", {e.Codigo()}).toString();
+    const QString pdf = pasta.filePath(QStringLiteral("cte-pdf/") + chave + QStringLiteral("-cte.PDF"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QString texto = testpdf::textoCorrido(pdf);
+    QString grupos;
+    for (int i = 0; i < 44; i += 4) grupos += (grupos.isEmpty() ? QString() : QStringLiteral(" ")) + chave.mid(i, 4);
+    EXPECT_TRUE(texto.contains(grupos)) << texto.toStdString();
+    for (const char* t : {"DACTE", "REMETENTE EXEMPLO LTDA", "DESTINATARIO EXEMPLO", "TRANSPORTES TESTE LTDA", "MOVEIS DE ESCRITORIO 1",
+                          "SEM VALOR FISCAL"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
+    const QImage pagina = testpdf::pagina(pdf, 1, 200);
+    const QString qr = xml.mid(xml.indexOf(QStringLiteral("<qrCodCTe>")) + 10);
+    const QString textoQr = qr.left(qr.indexOf(QStringLiteral("</qrCodCTe>"))).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    ASSERT_FALSE(textoQr.isEmpty());
+    EXPECT_TRUE(testpdf::codigos(pagina).contains(QStringLiteral("QR-Code:") + textoQr))
+        << testpdf::codigos(pagina).join('|').toStdString();
+    EXPECT_TRUE(testpdf::codigos128(pagina).contains(chave)) << testpdf::codigos128(pagina).join('|').toStdString();
 }

@@ -10,6 +10,7 @@
 #include "simulacao/SefazLocal.h"
 #include "tests/support/ui/Teclas.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,4 +161,9 @@ TEST_F(FrmConsCTeTeste, PainelCartaDeCorrecao)
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("<valorAlterado>ENTREGA PELA MANHA</valorAlterado>")));
     f.btnFecharCarta->click();
     EXPECT_FALSE(f.pnlCarta->isVisible());
+
+    // F11: the DACTE's PDF of the row, named by its key.
+    testsupport::Tecla(f.Tela().edtLocalizar, Qt::Key_F11);
+    EXPECT_TRUE(f.UltimoPDF.endsWith(f.edtChave->text() + QStringLiteral("-cte.PDF"))) << f.UltimoPDF.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(f.UltimoPDF));
 }

@@ -187,6 +187,7 @@ bool TImportacaoMDFe::ImportarXml(const QString& tipo, const QString& caminho)
     }
     TDestinatario d;
     TDocumento doc;
+    QString contratante;
     try {
         if (cte) {
             QFile f(caminho);
@@ -200,6 +201,10 @@ bool TImportacaoMDFe::ImportarXml(const QString& tipo, const QString& caminho)
                  p.ender.xBairro, p.ender.xMun, p.ender.CEP, p.ender.UF,   p.ender.cMun};
             doc.chave = c.Id.mid(3);
             doc.numero = c.ide.nCT;
+            // The taker of the service is the manifest's contractor.
+            const TParteCTe* const tomadores[] = {&c.rem, &c.exped, &c.receb, &c.dest, &c.toma};
+            const TParteCTe* t = c.ide.toma >= 0 && c.ide.toma <= 4 ? tomadores[c.ide.toma] : &c.rem;
+            contratante = FiscTexto::SomenteDigitos(t->CNPJCPF).isEmpty() ? c.rem.CNPJCPF : t->CNPJCPF;
             doc.valor = QStringLiteral("0");
             doc.peso = QStringLiteral("0");
         } else {
@@ -243,6 +248,9 @@ bool TImportacaoMDFe::ImportarXml(const QString& tipo, const QString& caminho)
     m_edicao.Definir(QStringLiteral("UF_FIM"), d.uf);
     m_edicao.Definir(QStringLiteral("ID_DESTINO"), d.codCidade);
     m_edicao.Definir(QStringLiteral("TIPO_MDFE"), cte ? QStringLiteral("CTE") : QStringLiteral("NFE"));
+    if (cte && texto(m_edicao.Campo(QStringLiteral("CNPJ_RESPONSAVEL"))).isEmpty() &&
+        !FiscTexto::SomenteDigitos(contratante).isEmpty())
+        m_edicao.Definir(QStringLiteral("CNPJ_RESPONSAVEL"), DocumentoFormatado(contratante).left(18));
     m_edicao.Definir(QStringLiteral("QTD_CTE"), 0);
     m_edicao.Definir(QStringLiteral("QTD_CARGA"), Currency().toVariant());
     m_edicao.Definir(QStringLiteral("VALOR_CARGA"), Currency().toVariant());

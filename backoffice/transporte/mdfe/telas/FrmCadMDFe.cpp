@@ -359,6 +359,12 @@ void TfrmCadMDFe::montar()
     }
     // F12 closes at once; the button asks first.
     m_teclas->Ao(Qt::Key_F12, [this] { reject(); });
+    // Enter moves to the next field in the header; in the grids and the memos it keeps its meaning.
+    m_teclas->enterAvanca = false;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{edtNumero, cbTransportadora, cbPlaca, cbOrigem, cbDestino, cbUFInicio, cbUFFim,
+                                         cbTipo, chkCargaPropria, cbDocOrigem, cbMotorista, edtContratante})
+        w->installEventFilter(this);
 
     connect(btnSegAdicionar, &QPushButton::clicked, this, [this] {
         TSeguradoraMDFe s;
@@ -629,6 +635,18 @@ void TfrmCadMDFe::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     recarregarListas();
     mostrar();
+}
+
+bool TfrmCadMDFe::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TfrmCadMDFe::keyPressEvent(QKeyEvent* e)

@@ -316,6 +316,21 @@ TEST_F(EdicaoMDFeTeste, ManifestoDeDuasNotasTransmitido)
     EXPECT_TRUE(e.imprimir);
     EXPECT_FALSE(e.gradeEditavel);
     EXPECT_FALSE(edicao->ExcluirDocumento(edicao->Documentos().at(0).codigo));
+
+    // A row left open after its manifest was authorised is not sent again: it becomes "D".
+    const int enviados = int(sefaz.requisicoes().size());
+    dados->Executa(QStringLiteral("UPDATE MDFE_MASTER SET SITUACAO = 'A' WHERE CODIGO = ?"), {edicao->Codigo()});
+    ASSERT_TRUE(edicao->Abrir(edicao->Codigo()));
+    ASSERT_TRUE(edicao->Gravar());
+    textos();
+    EXPECT_TRUE(edicao->Transmitir());
+    EXPECT_EQ(textos(), QStringList{QString::fromUtf8("MDFe já transmitido!")});
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT SITUACAO FROM MDFE_MASTER WHERE CODIGO = ?"), {edicao->Codigo()})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("D"));
+    ASSERT_EQ(int(sefaz.requisicoes().size()), enviados + 1);
+    EXPECT_EQ(sefaz.requisicoes().back().servico, SefazLocal::Servico::MDFeConsulta);
 }
 
 namespace {
@@ -340,7 +355,8 @@ QString cteXml()
     return QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
         "<CTe><infCte Id=\"CTe35261211444777000161570010000001251000001255\" versao=\"4.00\"><ide><cUF>35</cUF>"
-        "<nCT>125</nCT><mod>57</mod></ide><dest><CNPJ>11444777000161</CNPJ><xNome>DEST NITEROI</xNome><enderDest>"
+        "<nCT>125</nCT><mod>57</mod><toma3><toma>0</toma></toma3></ide><rem><CNPJ>11222333000181</CNPJ>"
+        "<xNome>REMETENTE</xNome></rem><dest><CNPJ>11444777000161</CNPJ><xNome>DEST NITEROI</xNome><enderDest>"
         "<xLgr>RUA C</xLgr><nro>3</nro><xBairro>CENTRO</xBairro><cMun>3303302</cMun><xMun>NITEROI</xMun>"
         "<CEP>24020000</CEP><UF>RJ</UF></enderDest></dest></infCte></CTe></cteProc>");
 }
@@ -373,7 +389,7 @@ TEST_F(EdicaoMDFeTeste, ImportacaoQuatroCaminhos)
         // The CT-e row presets the contractor from its remitter (it has no taker).
         {"CTE", false, "35261211444777000161570010000001231000001234", "S", 5, "400", "5000", "11222333000181"},
         {"NFE", false, "35261212345678000195550010000001011000001010", "N", 5, "100", "10", ""},
-        {"CTE", true, "35261211444777000161570010000001251000001255", "N", 0, "0", "0", ""},
+        {"CTE", true, "35261211444777000161570010000001251000001255", "N", 0, "0", "0", "11.222.333/0001-81"},
         {"NFE", true, "35261212345678000195550010000002011000002013", "N", 0, "77.70", "3.25", ""},
     };
     for (const Caso& c : casos) {

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -106,6 +107,19 @@ TEST_F(FrmMDFeTeste, EditorPelasTeclas)
     // F2 is off for a transmitted manifest: the key does nothing.
     Tecla(f->grdItens, Qt::Key_F2);
     EXPECT_TRUE(textos().isEmpty());
+}
+
+// Enter keeps its meaning in a memo: a new line of the additional information.
+TEST_F(FrmMDFeTeste, EnterNoMemoQuebraLinha)
+{
+    TfrmCadMDFe f(*dados, *mdfe, 0);
+    f.show();
+    f.pgPaginas->setCurrentIndex(2);
+    testsupport::Digitar(f.memContribuinte, QStringLiteral("A"));
+    Tecla(f.memContribuinte, Qt::Key_Return, QStringLiteral("\r"));
+    testsupport::Digitar(f.memContribuinte, QStringLiteral("B"));
+    EXPECT_EQ(f.memContribuinte->toPlainText(), QStringLiteral("A\nB"));
+    EXPECT_EQ(f.Edicao().Campo(QStringLiteral("INFCPL")).toString(), QStringLiteral("A\nB"));
 }
 
 // A stored unit the manifest refuses is shown as it is, not replaced by an accepted one.

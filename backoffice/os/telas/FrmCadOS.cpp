@@ -4,6 +4,7 @@
 #include "backoffice/os/telas/FrmMsgOS.h"
 #include "backoffice/os/telas/FrmReceberOS.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -234,7 +235,17 @@ TfrmCadOS::TfrmCadOS(TDados& dados, QWidget* parent)
     };
 }
 
-TfrmCadOS::~TfrmCadOS() = default;
+TfrmCadOS::~TfrmCadOS()
+{
+    // Taken down without being closed (the program ending): an untouched new order still goes.
+    if (m_aberta && !m_fechada) {
+        try {
+            m_os->Fechar();
+        } catch (const std::exception&) {
+            IgnorarFalha(QStringLiteral("OS"), QStringLiteral("fechamento da OS %1").arg(m_os->Codigo()));
+        }
+    }
+}
 
 void TfrmCadOS::montar()
 {
@@ -411,6 +422,12 @@ void TfrmCadOS::montar()
                        u("Técnico"), u("Concluído Em"), u("Gar. (Dias)")},
                       this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->horizontalHeader()->setStretchLastSection(false);
+    DBGridEh2->horizontalHeader()->setSectionResizeMode(ciDescricao, QHeaderView::Stretch);
+    for (int c : {ciCodigo, ciQtd, ciGarantia}) DBGridEh2->setColumnWidth(c, 70);
+    for (int c : {ciPreco, ciTotal}) DBGridEh2->setColumnWidth(c, 90);
+    DBGridEh2->setColumnWidth(ciTecnico, 120);
+    DBGridEh2->setColumnWidth(ciConcluido, 100);
     DBGridEh2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
     it->addWidget(DBGridEh2, 1);

@@ -196,8 +196,9 @@ bool TEdicaoOS::Abrir(int codigo, bool novo)
     m_camposDaOS = -1;
     m_valoresEAV.clear();
     m_valoresEAVLidos.clear();
-    // Totals left stale by older code are put right at once (one short unit of work).
-    if (!m_somenteLeitura) {
+    // Totals left stale by older code are put right at once (one short unit of work), on orders
+    // that can still change: a concluded or invoiced order keeps the totals it was billed with.
+    if (Editavel()) {
         const QVariantMap antes = m_os->Linha();
         m_os->Editar();
         AtualizarTotais();

@@ -126,6 +126,12 @@ private:
     QWidget* m_pai;
 };
 
+void FaturarOS(TDados& dados, int aOS, QWidget* pai)
+{
+    TJanelasAcoesOSQt janelas(dados, pai);
+    TFaturamentoOS(dados, janelas).FaturarOS(aOS);
+}
+
 // --- TFrmGradeOS -------------------------------------------------------------------------------
 
 TFrmGradeOS::TFrmGradeOS(TEdicaoOS& edicao, QWidget* parent) : QDialog(parent), m_edicao(edicao)
@@ -216,10 +222,8 @@ TfrmCadOS::TfrmCadOS(TDados& dados, QWidget* parent)
             TDialogo::Avisar(QStringLiteral("OS"), QStringLiteral("Grave a OS antes de faturar."));
             return;
         }
-        TJanelasAcoesOSQt janelas(f.m_dados, &f);
-        TFaturamentoOS fat(f.m_dados, janelas);
         f.cxFaturar->setEnabled(false);
-        f.executar([&] { fat.FaturarOS(f.m_os->Codigo()); });
+        f.executar([&] { FaturarOS(f.m_dados, f.m_os->Codigo(), &f); });
         f.cxFaturar->setEnabled(true);
         f.RecarregarOS();
     };

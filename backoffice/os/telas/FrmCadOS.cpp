@@ -126,12 +126,6 @@ private:
     QWidget* m_pai;
 };
 
-void FaturarOS(TDados& dados, int aOS, QWidget* pai)
-{
-    TJanelasAcoesOSQt janelas(dados, pai);
-    TFaturamentoOS(dados, janelas).FaturarOS(aOS);
-}
-
 // --- TFrmGradeOS -------------------------------------------------------------------------------
 
 TFrmGradeOS::TFrmGradeOS(TEdicaoOS& edicao, QWidget* parent) : QDialog(parent), m_edicao(edicao)

@@ -44,10 +44,6 @@ private:
     QVector<TGradeOS> m_linhas;
 };
 
-// The interactive billing of one order (the editor's F8 and the list's billing of its current
-// order), with the program's windows (NF-e form, receipt, supervisor).
-void FaturarOS(TDados& dados, int aOS, QWidget* pai = nullptr);
-
 class TfrmCadOS : public QDialog
 {
     Q_OBJECT

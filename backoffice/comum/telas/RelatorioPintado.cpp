@@ -149,7 +149,9 @@ void TRelatorioPintado::Visualizar(QWidget* pai)
                  &TRelatorioPintado::GerarPdf);
     });
     d->addAction(pdf);
-    if (barra) barra->addAction(pdf);
+    // First on the tool bar, where a narrow window still shows them.
+    QAction* primeira = barra ? barra->actions().value(0) : nullptr;
+    if (barra) barra->insertAction(primeira, pdf);
     if (exportaPlanilha) {
         auto* csv = new QAction(QStringLiteral("Exportar Planilha"), d.get());
         csv->setObjectName(QStringLiteral("acExportarPlanilha"));
@@ -158,7 +160,8 @@ void TRelatorioPintado::Visualizar(QWidget* pai)
                      &TRelatorioPintado::GerarCsv);
         });
         d->addAction(csv);
-        if (barra) barra->addAction(csv);
+        if (barra) barra->insertAction(primeira, csv);
     }
+    if (barra && primeira) barra->insertSeparator(primeira);
     ServicoJanelas::Atual().Exibir(*d);
 }

@@ -171,9 +171,12 @@ void TfrmParRelatorio::AddPeriodo(bool comCaixa, bool fimDoMes)
     if (comCaixa) {
         chkPeriodo = new QCheckBox(QStringLiteral("Informar Periodo"), f);
         chkPeriodo->setObjectName(QStringLiteral("chkPeriodo"));
+        chkPeriodo->setMinimumWidth(130);
         h->addWidget(chkPeriodo);
     } else {
-        h->addWidget(new QLabel(u("Período"), f));
+        auto* l = new QLabel(u("Período"), f);
+        l->setMinimumWidth(130);
+        h->addWidget(l);
     }
     edtDataIni = CampoDataTela("edtDataIni", f);
     edtDataFim = CampoDataTela("edtDataFim", f);

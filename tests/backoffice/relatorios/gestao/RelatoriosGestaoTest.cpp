@@ -647,3 +647,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.item); });
 
 } // namespace
+
+namespace {
+
+TEST_F(TelasGestao, ResumoCaixaPeloMenu)
+{
+    TfrmPrincipal janela;
+    QAction* acao = AcaoDoMenu(janela.menuBar(), QStringLiteral("MnResumoCaixa"));
+    ASSERT_TRUE(acao);
+    bool viu = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<TfrmParResumoCaixa*>(QApplication::activeModalWidget());
+        if (!f || !f->isVisible()) return;
+        vigia.stop();
+        viu = true;
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Parâmetros - Resumo  Caixa"));
+        EXPECT_GE(f->cbUsuario->count(), 2);
+        f->Imprimir();
+        f->reject();
+    });
+    vigia.start();
+    acao->trigger();
+    EXPECT_TRUE(viu);
+    EXPECT_TRUE(mostrou(QString::fromUtf8("Selecione o usuário!")));
+}
+
+} // namespace

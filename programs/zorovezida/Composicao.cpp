@@ -52,6 +52,7 @@
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
 #include "backoffice/transporte/cte/telas/FrmConsCTe.h"
 #include "backoffice/transporte/mdfe/telas/FrmCadMDFe.h"
+#include "backoffice/transporte/mdfe/lista/telas/FrmConsMDFe.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
 #include "backoffice/transporte/telas/StatusCTe.h"
 #include "backoffice/nfe/fechamento/telas/FrmFechamentoNFe.h"
@@ -325,6 +326,8 @@ void ComporZorovezida()
     transporte::RegistrarTelasMDFe();
     // The road CT-e list of "MnCTE" (a tab).
     transporte::RegistrarListaCTe();
+    // The manifests' list "MnMDFe" (a tab).
+    transporte::RegistrarTelasListaMDFe();
     // The NF-e list's month-end closing ("F12 | Fechar Mês").
     TfrmFechamentoNFe::Registrar();
     // ------------------------------------------------------------------------------------------

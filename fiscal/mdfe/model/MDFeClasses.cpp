@@ -38,7 +38,14 @@ QString NomeArquivo(const TMDFe& m)
 
 QString SomenteChave(const QString& t)
 {
-    return FiscTexto::SomenteDigitos(t);
+    QString s = t.trimmed();
+    for (const QLatin1String p : {QLatin1String("MDFe"), QLatin1String("NFe"), QLatin1String("CTe")})
+        if (s.startsWith(p, Qt::CaseInsensitive)) {
+            s = s.mid(p.size());
+            break;
+        }
+    // Keys of documents of alphanumeric CNPJs carry letters: digits and letters are kept.
+    return FiscTexto::SomenteLetrasEDigitos(s).toUpper();
 }
 
 } // namespace MDFeUtil

@@ -51,7 +51,8 @@ int TEncerrarMDFe::Pesquisar(TdmMDFe& dm)
         TransacaoDados t(m_dados.Conexao());
         m_dados.Executa(QStringLiteral("DELETE FROM MDFE_ENCERRAR WHERE FK_EMPRESA = ?"), {m_dados.idEmpresa});
         for (const TMDFeNaoEncerrado& a : abertos)
-            m_dados.Executa(QStringLiteral("INSERT INTO MDFE_ENCERRAR (CHAVE, PROTOCOLO, FK_EMPRESA) VALUES (?, ?, ?)"),
+            if (!a.chMDFe.isEmpty())
+                m_dados.Executa(QStringLiteral("INSERT INTO MDFE_ENCERRAR (CHAVE, PROTOCOLO, FK_EMPRESA) VALUES (?, ?, ?)"),
                             {a.chMDFe, a.nProt, m_dados.idEmpresa});
         t.Confirma();
     }

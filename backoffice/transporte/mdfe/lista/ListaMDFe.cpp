@@ -8,7 +8,14 @@
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/FiscRelogio.h"
+#include "common/relatorios/WhatsApp.h"
+#include "fiscal/mdfe/print/FiscMDFeDAMDFe.h"
 #include "fiscal/mdfe/services/FiscMDFe.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -191,7 +198,7 @@ std::optional<TLinhaMDFe> TListaMDFe::Linha(int codigo) const
 
 QDate TListaMDFe::Hoje() const
 {
-    static const TFiscRelogio maquina;
+    static const TFiscRelogio maquina{};
     return (m_relogio ? m_relogio : &maquina)->Agora().date();
 }
 
@@ -259,7 +266,9 @@ bool TListaMDFe::Cancelar(int codigo, TdmMDFe& dm)
                     r = m.Consultar(l->chave);
                     cStat = r.cStat;
                 } catch (const EFiscMDFeException& e) {
-                    if (e.cStat == 0) throw;
+                    // Only a key the authority does not know is cancelled here; any other
+                    // refusal leaves the row as it is.
+                    if (e.cStat != 217) throw;
                     cStat = e.cStat;
                 }
             });
@@ -525,6 +534,140 @@ bool TListaMDFe::PagtoOperacao(int codigo, TdmMDFe& dm, bool alteracao)
             avisar(u("Falha ao enviar pagto operação. Consulte mdfe_eventos."));
     }
     return ok;
+}
+
+QString TListaMDFe::PDF(int codigo, TdmMDFe& dm, const QString& pasta, bool reescrever)
+{
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT ") + kCampos + QStringLiteral(" FROM MDFE_MASTER WHERE CODIGO = ?"),
+                                  {codigo});
+    if (!q.next()) return {};
+    QString xml;
+    const TLinhaMDFe l = lerLinha(q, &xml);
+    if (xml.trimmed().isEmpty()) return {};
+    dm.ConfiguraMDFe();
+    dm.FiscMDFe.Limpar();
+    TManifestoMDFe& mf = dm.FiscMDFe.Adicionar();
+    mf.LerXML(xml);
+    TFiscMDFeDAMDFeRL damdfe;
+    damdfe.SetPathPDF(pasta);
+    damdfe.Sistema = dm.FiscMDFeDAMDFeRL1.Sistema;
+    damdfe.Site = dm.FiscMDFeDAMDFeRL1.Site;
+    const QString arquivo = damdfe.ArquivoPDF(mf.MDFe());
+    if (!reescrever && QFile::exists(arquivo)) return arquivo;
+    const TCarimboDAMDFe carimbo = l.situacao == QLatin1String("C")   ? TCarimboDAMDFe::Cancelado
+                                   : l.situacao == QLatin1String("E") ? TCarimboDAMDFe::Encerrado
+                                                                       : TCarimboDAMDFe::Nenhum;
+    damdfe.SalvarPDF(mf.MDFe(), arquivo, carimbo);
+    return arquivo;
+}
+
+QString TListaMDFe::Imprimir(int codigo, TdmMDFe& dm)
+{
+    const auto l = Linha(codigo);
+    if (!l || l->situacao != QLatin1String("T")) return {};
+    dm.ConfiguraMDFe();
+    const QDate emissao = l->dataEmissao.isValid() ? l->dataEmissao : Hoje();
+    const QString pasta = dm.FiscMDFe.PastaDocumento(dm.FiscMDFe.ArquivosMDFe().PathMDFe, QStringLiteral("MDFe"),
+                                                     CNPJEmpresa(), QDateTime(emissao, QTime(0, 0)));
+    const QString arquivo = PDF(codigo, dm, pasta, true);
+    if (arquivo.isEmpty()) return {};
+    const QString xml = m_dados.Valor(QStringLiteral("SELECT XML FROM MDFE_MASTER WHERE CODIGO = ?"), {codigo}).toString();
+    QFile f(pasta + l->chave + QStringLiteral("-mdfe.xml"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(xml.toUtf8());
+    TLog::Info(QStringLiteral("MDFe"), QStringLiteral("DAMDFE gravado"), arquivo);
+    return arquivo;
+}
+
+bool TListaMDFe::EnviarWhatsApp(int codigo, TdmMDFe& dm)
+{
+    const auto l = Linha(codigo);
+    if (!l) return false;
+    dm.ConfiguraMDFe();
+    QString pasta = dm.FiscMDFeDAMDFeRL1.PathPDF.trimmed();
+    if (pasta.isEmpty())
+        pasta = dm.FiscMDFe.PastaDocumento(dm.FiscMDFe.ArquivosMDFe().PathMDFe, QStringLiteral("MDFe"), CNPJEmpresa(),
+                                           QDateTime(l->dataEmissao.isValid() ? l->dataEmissao : Hoje(), QTime(0, 0)));
+    const QString arquivo = PDF(codigo, dm, pasta, false);
+    if (arquivo.isEmpty() || !QFile::exists(arquivo)) return false;
+    const QString razao = texto(m_dados.Valor(QStringLiteral("SELECT RAZAO FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa}));
+    return TWhatsApp::PerguntarEEnviar(m_dados, QStringLiteral("Enviar MDF-e por WhatsApp"), QString(),
+                                       u("Conforme solicitado, segue o MDF-e número ") + QString::number(l->numero) +
+                                           QLatin1Char('.'),
+                                       arquivo, QStringLiteral("MDFE"), QString(), razao);
+}
+
+bool TListaMDFe::Relatorio(const QString& arquivo)
+{
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT NUMERO_MDFE AS NUMERO, DATA_EMISSAO, CHAVE, SITUACAO, PROTOCOLO, VALOR_CARGA AS TOTAL, "
+                       "CASE SITUACAO WHEN 'A' THEN 'ABERTA' WHEN 'T' THEN 'TRANSMITIDA' WHEN 'E' THEN 'ENCERRADA' "
+                       "WHEN 'C' THEN 'CANCELADA' WHEN 'D' THEN 'DUPLICIDADE' END AS VIRTUAL_SITUACAO "
+                       "FROM MDFE_MASTER WHERE FK_EMPRESA = ? AND SITUACAO IN ('T', 'E', 'C', 'D') "
+                       "AND DATA_EMISSAO BETWEEN ? AND ? ORDER BY NUMERO_MDFE"),
+        {m_dados.idEmpresa, de, ate});
+    struct R
+    {
+        QString numero, data, chave, situacao, protocolo, total;
+    };
+    std::vector<R> linhas;
+    Currency soma;
+    while (q.next()) {
+        const Currency v = Currency::fromVariant(q.value(5));
+        soma += v;
+        linhas.push_back({q.value(0).toString(), q.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")), texto(q.value(2)),
+                          texto(q.value(6)), texto(q.value(4)), MoedaBr(v)});
+    }
+    if (linhas.empty()) {
+        avisar(QStringLiteral("Nenhum MDFe Transmitido/Encerrado/Cancelado/Duplicado no periodo ") +
+               de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ") + ate.toString(QStringLiteral("dd/MM/yyyy")) +
+               QLatin1Char('.'));
+        return false;
+    }
+    QPdfWriter w(arquivo);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setPageOrientation(QPageLayout::Landscape);
+    w.setResolution(150);
+    QPainter p;
+    if (!p.begin(&w)) throw EFiscException(u("Não foi possível gravar o relatório: ") + arquivo);
+    const double W = w.width(), H = w.height(), lin = H / 45.0;
+    const double col[] = {0, 0.07, 0.16, 0.58, 0.72, 0.87, 1.0};
+    QFont f(QStringLiteral("Helvetica"));
+    auto cabecalho = [&](double& y) {
+        f.setPointSizeF(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, y, W, lin * 1.5), Qt::AlignLeft, u("Relação de MDF-e  ") + de.toString(QStringLiteral("dd/MM/yyyy")) +
+                                                                   QStringLiteral(" a ") + ate.toString(QStringLiteral("dd/MM/yyyy")));
+        y += lin * 1.6;
+        f.setPointSizeF(8);
+        p.setFont(f);
+        const QStringList t{u("Número"), u("Emissão"), QStringLiteral("Chave"), u("Situação"), QStringLiteral("Protocolo"),
+                            QStringLiteral("Valor Carga")};
+        for (int i = 0; i < 6; ++i) p.drawText(QRectF(W * col[i], y, W * (col[i + 1] - col[i]), lin), Qt::AlignLeft, t[i]);
+        y += lin;
+        p.drawLine(QPointF(0, y), QPointF(W, y));
+        f.setBold(false);
+        p.setFont(f);
+    };
+    double y = 0;
+    cabecalho(y);
+    for (const R& r : linhas) {
+        if (y + lin * 2 > H) {
+            w.newPage();
+            y = 0;
+            cabecalho(y);
+        }
+        const QString c[] = {r.numero, r.data, r.chave, r.situacao, r.protocolo, r.total};
+        for (int i = 0; i < 6; ++i)
+            p.drawText(QRectF(W * col[i], y, W * (col[i + 1] - col[i]), lin), i == 5 ? Qt::AlignRight : Qt::AlignLeft, c[i]);
+        y += lin;
+    }
+    p.drawLine(QPointF(0, y), QPointF(W, y));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(0, y, W, lin), Qt::AlignRight, QStringLiteral("Total: ") + MoedaBr(soma));
+    p.end();
+    return true;
 }
 
 } // namespace transporte

@@ -114,6 +114,22 @@ public:
     bool CancelarEncerramento(int codigo, TdmMDFe& dm);
     bool PagtoOperacao(int codigo, TdmMDFe& dm, bool alteracao);
 
+    // --- Printing and sending ---------------------------------------------------------------
+    // F8: the DAMDFE of a transmitted row written as PDF in the engine's MDF-e folder of its
+    // DATA_EMISSAO and the company, and its XML saved there; the PDF's path (empty for a row
+    // that is not transmitted).
+    QString Imprimir(int codigo, TdmMDFe& dm);
+    // The DAMDFE PDF of a row with a document ("<key>-mdfe.PDF" in `pasta`), with the stamp of a
+    // cancelled or closed manifest; written when missing or when `reescrever`.
+    QString PDF(int codigo, TdmMDFe& dm, const QString& pasta, bool reescrever);
+    // F11: the PDF (written first when missing) offered by WhatsApp; false for a row without
+    // document or when nothing was queued.
+    bool EnviarWhatsApp(int codigo, TdmMDFe& dm);
+    // F10: the period's report (DATA_EMISSAO between the dates, status T, E, C or D) as PDF in
+    // `arquivo`; false after "Nenhum MDFe Transmitido/Encerrado/Cancelado/Duplicado no periodo
+    // ..." when the period has none.
+    bool Relatorio(const QString& arquivo);
+
     // The company's CNPJ as events carry it: digits and letters only.
     QString CNPJEmpresa() const;
 

@@ -6,10 +6,13 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/integracao/Programas.h"
 #include "common/ui/RegistroTelas.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -351,23 +354,37 @@ void TfrmConsMDFe::btnEncerrarClick()
 void TfrmConsMDFe::btnImprimirClick()
 {
     const int c = CodigoAtual();
-    if (c <= 0 || !Imprimir) return;
-    Acao([&] { Imprimir(m_dados, m_modulo, c, this); });
+    if (c <= 0) return;
+    Acao([&] {
+        m_ultimoArquivo = m_lista.Imprimir(c, m_modulo);
+        if (!m_ultimoArquivo.isEmpty() && AbrirVisualizador && !TProgramas::AbrirArquivo(m_ultimoArquivo))
+            TLog::Erro(QStringLiteral("MDFe"), QStringLiteral("DAMDFE nao aberto"), m_ultimoArquivo);
+    });
 }
 
 void TfrmConsMDFe::btnRelatorioClick()
 {
-    if (m_lista.Linhas().empty() || !Relatorio) return;
+    if (m_lista.Linhas().empty()) return;
     btnRelatorio->setEnabled(false);
-    Acao([&] { Relatorio(m_dados, m_lista, this); });
-    btnRelatorio->setEnabled(true);
+    Acao([&] {
+        const QString pasta = PastaRelatorio.isEmpty() ? QDir::tempPath() : PastaRelatorio;
+        const QString arquivo = QDir(pasta).filePath(QStringLiteral("ListadeMDFe-") +
+                                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+                                                     QStringLiteral(".pdf"));
+        if (m_lista.Relatorio(arquivo)) {
+            m_ultimoArquivo = arquivo;
+            if (AbrirVisualizador && !TProgramas::AbrirArquivo(arquivo))
+                TLog::Erro(QStringLiteral("MDFe"), QStringLiteral("relatorio nao aberto"), arquivo);
+        }
+    });
+    Habilitar();
 }
 
 void TfrmConsMDFe::btnEnviarClick()
 {
     const int c = CodigoAtual();
-    if (c <= 0 || !EnviarWhatsApp) return;
-    Acao([&] { EnviarWhatsApp(m_dados, m_modulo, c, this); });
+    if (c <= 0) return;
+    Acao([&] { (void)m_lista.EnviarWhatsApp(c, m_modulo); });
 }
 
 void TfrmConsMDFe::ExecIncluirCondutor()

@@ -31,11 +31,11 @@ class TfrmConsMDFe : public QWidget
 public:
     TfrmConsMDFe(TDados& dados, TdmMDFe& modulo, QWidget* parent = nullptr, const TFiscRelogio* relogio = nullptr);
 
-    // The DAMDFE (F8), the period report (F10) and the WhatsApp sending (F11), installed by the
-    // libraries that provide them.
-    static inline std::function<void(TDados&, TdmMDFe&, int codigo, QWidget*)> Imprimir;
-    static inline std::function<void(TDados&, const transporte::TListaMDFe&, QWidget*)> Relatorio;
-    static inline std::function<void(TDados&, TdmMDFe&, int codigo, QWidget*)> EnviarWhatsApp;
+    // Where F10 writes the period's report (a temporary file when empty) and whether F8 and F10
+    // open what they wrote with the system's viewer.
+    static inline QString PastaRelatorio;
+    static inline bool AbrirVisualizador = true;
+    QString UltimoArquivo() const { return m_ultimoArquivo; }
 
     transporte::TListaMDFe& Lista() { return m_lista; }
     void FormShow();
@@ -108,4 +108,5 @@ private:
     TdmMDFe& m_modulo;
     transporte::TListaMDFe m_lista;
     bool m_mostrada = false;
+    QString m_ultimoArquivo;
 };

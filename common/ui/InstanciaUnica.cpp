@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 InstanciaUnica::InstanciaUnica(const QString& nomeExecutavel)
@@ -50,6 +51,7 @@ QString EstiloSlateClassico()
 
 namespace {
 int g_recusaInicio = 0;
+constexpr int kEsperaTarefasAoSairMs = 5000;
 }
 
 int CodigoRecusaInicio()
@@ -165,5 +167,8 @@ int ExecutarLaco(QApplication& app)
 {
     ArmarAuxiliaresDeExecucao();
     const int codigo = g_terminoSolicitado ? 0 : app.exec();
+    // Background searches and checks still running hold the data module and post their answers to
+    // the application: they end here, while both still exist, not while the program is torn down.
+    QThreadPool::globalInstance()->waitForDone(kEsperaTarefasAoSairMs);
     return g_recusaInicio != 0 ? g_recusaInicio : codigo;
 }

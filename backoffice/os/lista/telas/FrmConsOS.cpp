@@ -19,10 +19,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QThread>
-#include <QThreadPool>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -73,6 +71,12 @@ public:
 
 
 } // namespace
+
+TfrmConsOS::~TfrmConsOS()
+{
+    // A search still reading leaves its connection before the window (and the data module) go.
+    m_pesquisa.Encerrar();
+}
 
 TfrmConsOS::TfrmConsOS(TDados& dados, QWidget* parent) : QWidget(parent), m_dados(dados), m_lista(dados)
 {
@@ -370,27 +374,15 @@ void TfrmConsOS::Recarregar()
         Aplicar(TListaOS::Consultar(m_dados.Conexao(), c, f.Empresa, f.Inicio, f.Fim, orcamento), geracao);
         return;
     }
-    QPointer<TfrmConsOS> janela(this);
-    TDados* dados = &m_dados;
-    QThreadPool::globalInstance()->start([janela, dados, geracao, c, f, orcamento] {
-        TResultadoListaOS r;
-        QString nome;
-        try {
-            QSqlDatabase db = dados->NovaConexao(QStringLiteral("lista de OS"));
-            nome = db.connectionName();
-            r = TListaOS::Consultar(db, c, f.Empresa, f.Inicio, f.Fim, orcamento);
-            db.close();
-        } catch (const std::exception& e) {
-            r.Erro = QString::fromUtf8(e.what());
-        }
-        if (!nome.isEmpty()) QSqlDatabase::removeDatabase(nome);
-        QMetaObject::invokeMethod(
-            qApp,
-            [janela, geracao, r = std::move(r)] {
-                if (janela) janela->Aplicar(r, geracao);
-            },
-            Qt::QueuedConnection);
-    });
+    m_pesquisa.Executar<TResultadoListaOS>(
+        m_dados.Conexao().connectionName(),
+        [c, f, orcamento](QSqlDatabase& db, const TPesquisaSegundoPlano::TSuperada&) {
+            return TListaOS::Consultar(db, c, f.Empresa, f.Inicio, f.Fim, orcamento);
+        },
+        [this, geracao](TResultadoListaOS r, const QString& erro) {
+            if (!erro.isEmpty()) r.Erro = erro;
+            Aplicar(r, geracao);
+        });
 }
 
 void TfrmConsOS::Aplicar(const TResultadoListaOS& r, int geracao)

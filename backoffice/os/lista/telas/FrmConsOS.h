@@ -6,6 +6,7 @@
 // F9 bill, F5 refresh, F8 board/list, and "Enviar WhatsApp ao cliente..." on the grid. The
 // buttons follow the user's rights and a hidden button's key does nothing.
 #include "backoffice/os/lista/ListaOS.h"
+#include "common/db/PesquisaSegundoPlano.h"
 
 #include <QWidget>
 #include <functional>
@@ -31,6 +32,7 @@ class TfrmConsOS : public QWidget
     Q_OBJECT
 public:
     explicit TfrmConsOS(TDados& dados, QWidget* parent = nullptr);
+    ~TfrmConsOS() override;
 
     void FormShow();
     void DBGrid1TitleClick(int coluna);
@@ -123,5 +125,6 @@ private:
     bool m_carregando = false;
     bool m_pendente = false;
     int m_geracao = 0;
+    TPesquisaSegundoPlano m_pesquisa;
     int m_localizar = 0; // the order to make current when the newest search arrives
 };

@@ -7,6 +7,7 @@
 #include "common/ui/RegistroTelas.h"
 #include "shell/Menu.h"
 #include "shell/Principal.h"
+#include "tests/backoffice/relatorios/MenuRelatorioTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -290,36 +291,11 @@ TEST_P(MenuFiscal, AbreImprimeEExporta)
     const CasoMenuFiscal& k = GetParam();
     const QString pdf = pasta.filePath("rel.pdf");
     const QString csv = pasta.filePath("rel.csv");
-    int paginas = -1;
-    janelas->Ao<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
-        if (auto* w = d.findChild<QPrintPreviewWidget*>()) {
-            w->updatePreview();
-            paginas = w->pageCount();
-        }
-        janelas->arquivos = {pdf, csv};
-        if (QAction* a = d.findChild<QAction*>("acExportarPdf")) a->trigger();
-        if (QAction* a = d.findChild<QAction*>("acExportarPlanilha")) a->trigger();
-        return int(QDialog::Rejected);
-    });
-    TfrmPrincipal janela;
-    QAction* acao = AcaoDoMenu(janela.menuBar(), QString::fromLatin1(k.item));
-    ASSERT_TRUE(acao);
-    bool viu = false;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* f = qobject_cast<TfrmParRelatorio*>(QApplication::activeModalWidget());
-        if (!f || !f->isVisible()) return;
-        vigia.stop();
-        viu = true;
-        EXPECT_EQ(f->windowTitle(), u(k.caption));
-        f->Imprimir();
-        f->reject();
-    });
-    vigia.start();
-    acao->trigger();
-    ASSERT_TRUE(viu);
-    EXPECT_GT(paginas, 0);
+    const auto r = testsupport::AbrirRelatorioPeloMenu(*janelas, QString::fromLatin1(k.item), {pdf, csv});
+    ASSERT_TRUE(r.menu);
+    ASSERT_TRUE(r.viu);
+    EXPECT_EQ(r.titulo, u(k.caption));
+    EXPECT_GT(r.paginas, 0);
     const QString texto = testpdf::texto(pdf);
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 #include "common/ui/RegistroTelas.h"
 #include "shell/Menu.h"
 #include "shell/Principal.h"
+#include "tests/backoffice/relatorios/MenuRelatorioTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -589,44 +590,17 @@ TEST_P(MenuGestao, AbreImprimeEExporta)
 {
     const CasoMenuGestao& k = GetParam();
     const QString pdf = pasta.filePath("rel.pdf");
-    int paginas = -1;
-    QStringList acoes;
-    janelas->Ao<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
-        if (auto* w = d.findChild<QPrintPreviewWidget*>()) {
-            w->updatePreview();
-            paginas = w->pageCount();
-        }
-        for (QAction* a : d.findChildren<QAction*>())
-            if (a->objectName().startsWith("acExportar")) acoes << a->objectName();
-        janelas->arquivos = {pdf};
-        if (QAction* a = d.findChild<QAction*>("acExportarPdf")) a->trigger();
-        return int(QDialog::Rejected);
-    });
-    TfrmPrincipal janela;
-    QAction* acao = AcaoDoMenu(janela.menuBar(), QString::fromLatin1(k.item));
-    ASSERT_TRUE(acao);
-    bool viu = false;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* f = qobject_cast<TfrmParRelatorio*>(QApplication::activeModalWidget());
-        if (!f || !f->isVisible()) return;
-        vigia.stop();
-        viu = true;
-        EXPECT_EQ(f->windowTitle(), u(k.caption));
-        f->Imprimir();
-        f->reject();
-    });
-    vigia.start();
-    acao->trigger();
-    ASSERT_TRUE(viu);
-    EXPECT_GT(paginas, 0);
+    const auto r = testsupport::AbrirRelatorioPeloMenu(*janelas, QString::fromLatin1(k.item), {pdf});
+    ASSERT_TRUE(r.menu);
+    ASSERT_TRUE(r.viu);
+    EXPECT_EQ(r.titulo, u(k.caption));
+    EXPECT_GT(r.paginas, 0);
     const QString texto = testpdf::texto(pdf);
     for (const char* t : {"LOJA UM"}) EXPECT_TRUE(texto.contains(t)) << texto.toStdString();
     for (const QString& t : k.textos) EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
     QStringList esperadas{"acExportarPdf"};
     if (k.planilha) esperadas << "acExportarPlanilha";
-    EXPECT_EQ(acoes, esperadas);
+    EXPECT_EQ(r.acoes, esperadas);
 }
 
 INSTANTIATE_TEST_SUITE_P(

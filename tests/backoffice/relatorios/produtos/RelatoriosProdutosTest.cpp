@@ -13,6 +13,7 @@
 #include "common/ui/RegistroTelas.h"
 #include "shell/Menu.h"
 #include "shell/Principal.h"
+#include "tests/backoffice/relatorios/MenuRelatorioTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -705,45 +706,19 @@ TEST_P(MenuRelatorios, AbreImprimeEExporta)
     const CasoMenu& k = GetParam();
     const QString pdf = pasta.filePath("rel.pdf");
     const QString csv = pasta.filePath("rel.csv");
-    int paginas = -1;
-    QStringList acoes;
-    janelas->Ao<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
-        if (auto* w = d.findChild<QPrintPreviewWidget*>()) {
-            w->updatePreview();
-            paginas = w->pageCount();
-        }
-        for (QAction* a : d.findChildren<QAction*>())
-            if (a->objectName().startsWith("acExportar")) acoes << a->objectName();
-        janelas->arquivos = {pdf, csv};
-        if (QAction* a = d.findChild<QAction*>("acExportarPdf")) a->trigger();
-        if (QAction* a = d.findChild<QAction*>("acExportarPlanilha")) a->trigger();
-        return int(QDialog::Rejected);
-    });
-    TfrmPrincipal janela;
-    QAction* acao = AcaoDoMenu(janela.menuBar(), QString::fromLatin1(k.item));
-    ASSERT_TRUE(acao);
-    bool viu = false;
-    TRelatorioPintado* rel = nullptr;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* f = qobject_cast<TfrmParRelatorio*>(QApplication::activeModalWidget());
-        if (!f || !f->isVisible()) return;
-        vigia.stop();
-        viu = true;
-        EXPECT_EQ(f->windowTitle(), u(k.caption));
-        f->Imprimir();
-        rel = f->UltimoRelatorio();
-        if (rel) {
+    const auto r = testsupport::AbrirRelatorioPeloMenu(
+        *janelas, QString::fromLatin1(k.item), {pdf, csv}, [&](TfrmParRelatorio& f) {
+            const TRelatorioPintado* rel = f.UltimoRelatorio();
+            if (!rel) return;
             // Exported before the screen closes (the report lives with it).
             EXPECT_TRUE(QFileInfo::exists(pdf));
             const QString texto = testpdf::texto(pdf);
             EXPECT_TRUE(texto.contains(u(k.titulo))) << texto.toStdString();
             for (const QString& t : k.textos) EXPECT_TRUE(texto.contains(t)) << t.toStdString();
             if (k.planilha) {
-                QFile f(csv);
-                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-                const QByteArray b = f.readAll();
+                QFile arquivo(csv);
+                ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+                const QByteArray b = arquivo.readAll();
                 EXPECT_TRUE(b.startsWith("\xEF\xBB\xBF"));
                 const QStringList linhas = QString::fromUtf8(b.mid(3)).split("\r\n", Qt::SkipEmptyParts);
                 const TConjuntoRelatorio* c = rel->Conjunto(rel->conjuntoPrincipal);
@@ -751,16 +726,14 @@ TEST_P(MenuRelatorios, AbreImprimeEExporta)
                 EXPECT_EQ(linhas.size(), c->linhas.size() + 1);
                 for (const QString& t : k.textos) EXPECT_TRUE(QString::fromUtf8(b).contains(t)) << t.toStdString();
             }
-        }
-        f->reject();
-    });
-    vigia.start();
-    acao->trigger();
-    EXPECT_TRUE(viu);
-    EXPECT_GT(paginas, 0);
+        });
+    ASSERT_TRUE(r.menu);
+    EXPECT_TRUE(r.viu);
+    EXPECT_EQ(r.titulo, u(k.caption));
+    EXPECT_GT(r.paginas, 0);
     QStringList esperadas{"acExportarPdf"};
     if (k.planilha) esperadas << "acExportarPlanilha";
-    EXPECT_EQ(acoes, esperadas);
+    EXPECT_EQ(r.acoes, esperadas);
 }
 
 INSTANTIATE_TEST_SUITE_P(

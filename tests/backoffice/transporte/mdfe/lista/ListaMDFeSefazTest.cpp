@@ -318,3 +318,26 @@ TEST_F(ListaMDFeSefazTeste, DAMDFEWhatsAppERelatorio)
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Nenhum MDFe Transmitido/Encerrado/Cancelado/Duplicado no periodo 01/01/2001 a "
                                                    "01/01/2001.")});
 }
+
+// A duplicate whose authorisation answer was lost is recovered from the authority: "T" with the
+// protocol and the key; a row without document is refused with a message and stays.
+TEST_F(ListaMDFeSefazTeste, RecuperarAutorizacaoPerdida)
+{
+    cidades();
+    const QString chave = autorizado(1, 91, "D", false);
+    dados->Executa(QStringLiteral("UPDATE MDFE_MASTER SET CHAVE = NULL WHERE CODIGO = 1"));
+    TListaMDFe l(*dados, &relogio);
+    EXPECT_TRUE(l.Recuperar(1, *mdfe));
+    QSqlQuery q = dados->Executa(QStringLiteral("SELECT SITUACAO, CHAVE, PROTOCOLO, DATA_EMISSAO FROM MDFE_MASTER WHERE CODIGO = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("T"));
+    EXPECT_EQ(q.value(1).toString().trimmed(), chave);
+    EXPECT_FALSE(q.value(2).toString().trimmed().isEmpty());
+    EXPECT_EQ(q.value(3).toDate(), relogio.agora.date());
+
+    dados->Executa(QStringLiteral("INSERT INTO MDFE_MASTER (CODIGO, FK_EMPRESA, NUMERO_MDFE, SITUACAO, DATA) "
+                                  "VALUES (2, 7, 92, 'D', CURRENT_DATE)"));
+    EXPECT_FALSE(l.Recuperar(2, *mdfe));
+    EXPECT_EQ(textos(), QStringList{QString::fromUtf8("Este MDFe não tem documento gerado para consultar.")});
+    EXPECT_EQ(situacao(2), QStringLiteral("D"));
+}

@@ -7,7 +7,7 @@
 #include "common/ui/RegistroTelas.h"
 #include "shell/Menu.h"
 #include "shell/Principal.h"
-#include "tests/backoffice/relatorios/MenuRelatorioTeste.h"
+#include "tests/support/telasrelatorio/MenuRelatorioTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"

@@ -3,12 +3,15 @@
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
 #include "backoffice/transporte/dados/DmMDFe.h"
+#include "backoffice/transporte/mdfe/lista/ListaMDFe.h"
 #include "backoffice/transporte/mdfe/telas/FrmCadMDFeComplementos.h"
 #include "backoffice/transporte/mdfe/telas/FrmImportarMDFe.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
+#include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/integracao/Programas.h"
 #include "common/ui/RegistroTelas.h"
 
 #include <QCheckBox>
@@ -336,18 +339,18 @@ void TfrmCadMDFe::montar()
 
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnTransmitir, &QPushButton::clicked, this, [this] { btnTransmitirClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
     connect(btnDestinatario, &QPushButton::clicked, this, [this] { btnDestinatarioClick(); });
     connect(btnTransp, &QPushButton::clicked, this, [this] { btnTranspClick(); });
     connect(btnVeiculos, &QPushButton::clicked, this, [this] { btnVeiculosClick(); });
     connect(btnComplementos, &QPushButton::clicked, this, [this] { btnComplementosClick(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
-    // The DAMDFE is printed from the manifests' list.
-    btnImprimir->setToolTip(u("A impressão do DAMDFE é feita na lista de MDFe."));
 
     // Each key acts through its button, and only while the button is enabled.
     m_teclas = new TTeclasTela(this);
     const std::pair<int, QPushButton*> teclas[] = {{Qt::Key_F2, btnGravar},      {Qt::Key_F3, btnTransmitir},
+                                                   {Qt::Key_F4, btnImprimir},
                                                    {Qt::Key_F5, btnImportar},    {Qt::Key_F6, btnDestinatario},
                                                    {Qt::Key_F7, btnTransp},      {Qt::Key_F8, btnVeiculos},
                                                    {Qt::Key_F9, btnComplementos}};
@@ -619,7 +622,7 @@ void TfrmCadMDFe::aplicarEstado()
     const TEstadoEdicaoMDFe e = m_edicao.Estado();
     btnGravar->setEnabled(e.gravar);
     btnTransmitir->setEnabled(e.transmitir);
-    btnImprimir->setEnabled(false);
+    btnImprimir->setEnabled(e.imprimir);
     btnImportar->setEnabled(e.importar);
     btnComplementos->setEnabled(e.importar);
     for (QWidget* w :
@@ -683,6 +686,22 @@ void TfrmCadMDFe::btnTransmitirClick()
 {
     btnTransmitir->setEnabled(false);
     m_edicao.Transmitir();
+    mostrar();
+}
+
+void TfrmCadMDFe::btnImprimirClick()
+{
+    if (!m_edicao.Estado().imprimir) return;
+    btnImprimir->setEnabled(false);
+    try {
+        m_ultimoDamdfe = TListaMDFe(FDados).Imprimir(m_edicao.Codigo(), FModulo);
+        if (m_ultimoDamdfe.isEmpty())
+            TDialogo::Avisar(u("Atenção"), u("Não foi possível gerar o DAMDFE deste manifesto."));
+        else if (AbrirVisualizador && !TProgramas::AbrirArquivo(m_ultimoDamdfe))
+            TLog::Erro(QStringLiteral("MDFe"), QStringLiteral("DAMDFE nao aberto"), m_ultimoDamdfe);
+    } catch (const std::exception& e) {
+        TDialogo::Avisar(u("Atenção"), QString::fromUtf8(e.what()));
+    }
     mostrar();
 }
 

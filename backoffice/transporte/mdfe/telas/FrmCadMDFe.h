@@ -44,6 +44,12 @@ public:
     // --- Handlers -------------------------------------------------------------------------------
     void btnGravarClick();
     void btnTransmitirClick();
+    // The DAMDFE of a transmitted manifest as a PDF in the MDF-e folder, with its XML beside it, then
+    // opened in the system's viewer.
+    void btnImprimirClick();
+    QString UltimoDamdfe() const { return m_ultimoDamdfe; }
+    // The written PDF opened in the system's viewer (tests turn it off).
+    static inline bool AbrirVisualizador = true;
     void btnImportarClick();
     void btnDestinatarioClick();
     void btnTranspClick();
@@ -137,6 +143,7 @@ private:
     TEdicaoMDFe m_edicao;
     TTeclasTela* m_teclas = nullptr;
     bool m_carregando = false;
+    QString m_ultimoDamdfe;
 };
 
 } // namespace transporte

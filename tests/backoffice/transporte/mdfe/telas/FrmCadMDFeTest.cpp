@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,8 +68,11 @@ TEST_F(FrmMDFeTeste, EditorPelasTeclas)
     EXPECT_EQ(f->lblSituacao->text(), QStringLiteral("ABERTO"));
     EXPECT_EQ(f->cbUnidade->currentText(), QStringLiteral("01 KG"));
     EXPECT_FALSE(f->btnTransmitir->isEnabled());
+    EXPECT_FALSE(f->btnImprimir->isEnabled());
     Tecla(f->edtNumero, Qt::Key_F3);
+    Tecla(f->edtNumero, Qt::Key_F4);
     EXPECT_TRUE(textos().isEmpty());
+    EXPECT_TRUE(f->UltimoDamdfe().isEmpty());
     EXPECT_EQ(contar("SELECT COUNT(*) FROM MDFE_MASTER"), 0);
 
     Tecla(f->edtNumero, Qt::Key_F2);
@@ -107,6 +112,18 @@ TEST_F(FrmMDFeTeste, EditorPelasTeclas)
     // F2 is off for a transmitted manifest: the key does nothing.
     Tecla(f->grdItens, Qt::Key_F2);
     EXPECT_TRUE(textos().isEmpty());
+
+    // F4 prints the transmitted manifest: its DAMDFE as a PDF named by the key, the XML beside it.
+    ASSERT_TRUE(f->btnImprimir->isEnabled());
+    TfrmCadMDFe::AbrirVisualizador = false;
+    Tecla(f->grdItens, Qt::Key_F4);
+    TfrmCadMDFe::AbrirVisualizador = true;
+    EXPECT_TRUE(textos().isEmpty());
+    const QString chave = dados->Valor(QStringLiteral("SELECT CHAVE FROM MDFE_MASTER")).toString().trimmed();
+    const QString pdf = f->UltimoDamdfe();
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_TRUE(pdf.endsWith(chave + QStringLiteral("-mdfe.PDF"))) << pdf.toStdString();
+    EXPECT_TRUE(QFile::exists(QFileInfo(pdf).absolutePath() + QLatin1Char('/') + chave + QStringLiteral("-mdfe.xml")));
 }
 
 // Enter keeps its meaning in a memo: a new line of the additional information.

@@ -858,33 +858,25 @@ void TfrmCadCTe::btnImportarClick()
         edtCFOP->setFocus();
         return;
     }
-    try {
+    comCadastro([this] {
         m_edicao.Define(QStringLiteral("CFOP"), edtCFOP->text().trimmed().toInt());
         TfrmImportarCTe f(m_edicao, this);
         abrirModal(f);
-        carregarListas();
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    Mostrar();
+    });
 }
 
 void TfrmCadCTe::btnDestinatarioClick()
 {
-    try {
+    comCadastro([this] {
         TfrmDestinatario f(FDados, this);
         f.localiza();
         abrirModal(f);
-        carregarListas();
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    Mostrar();
+    });
 }
 
 void TfrmCadCTe::btnTranspClick()
 {
-    try {
+    comCadastro([this] {
         TfrmCadTransp f(FDados, this);
         f.Novo({{QStringLiteral("ATIVO"), QStringLiteral("S")},
                 {QStringLiteral("EMPRESA"), FDados.idEmpresa},
@@ -892,33 +884,32 @@ void TfrmCadCTe::btnTranspClick()
                 {QStringLiteral("COD_CIDADE"), FDados.Empresa(QStringLiteral("ID_CIDADE"))},
                 {QStringLiteral("CIDADE"), FDados.Empresa(QStringLiteral("CIDADE"))}});
         abrirModal(f);
-        carregarListas();
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    Mostrar();
+    });
 }
 
 void TfrmCadCTe::btnVeiculosClick()
 {
-    try {
+    comCadastro([this] {
         TfrmVeiculos f(FDados, this);
         f.localiza();
         f.bbNovoClick();
         abrirModal(f);
-        carregarListas();
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    Mostrar();
+    });
 }
 
 void TfrmCadCTe::btnRemetenteClick()
 {
-    try {
+    comCadastro([this] {
         TfrmRemetente f(FDados, this);
         f.localiza();
         abrirModal(f);
+    });
+}
+
+void TfrmCadCTe::comCadastro(const std::function<void()>& abrir)
+{
+    try {
+        abrir();
         carregarListas();
     } catch (const std::exception& e) {
         falha(e);

@@ -180,6 +180,9 @@ private:
     void seguradoraEditada(int linha, int coluna);
     void definirDinheiro(QLineEdit* campo, const char* coluna);
     void abrirModal(QDialog& d);
+    // Runs `abrir` (a registry window opened over this one), then reloads the choice lists; a
+    // failure is reported; the screen is shown again in every outcome.
+    void comCadastro(const std::function<void()>& abrir);
     void falha(const std::exception& e);
 
     TDados& FDados;

@@ -295,17 +295,17 @@ std::vector<std::pair<int, QString>> TEdicaoCTeOS::Tomadores()
 
 std::vector<std::pair<int, QString>> TEdicaoCTeOS::Transportadoras()
 {
-    return pares(m_dados, QStringLiteral("SELECT CODIGO, NOME FROM TRANSPORTADORA ORDER BY NOME"));
+    return TEdicaoCTe(m_dados).Transportadoras();
 }
 
 std::vector<std::pair<int, QString>> TEdicaoCTeOS::Cfops()
 {
-    return pares(m_dados, QStringLiteral("SELECT CODIGO, DESCRICAO FROM CFOP WHERE ATIVO = 'S' AND TIPO = 'S' ORDER BY DESCRICAO"));
+    return TEdicaoCTe(m_dados).Cfops();
 }
 
 std::vector<std::pair<int, QString>> TEdicaoCTeOS::Cidades()
 {
-    return pares(m_dados, QStringLiteral("SELECT CODIGO, TRIM(DESCRICAO) || ' - ' || COALESCE(UF, '') FROM CIDADE ORDER BY DESCRICAO"));
+    return TEdicaoCTe(m_dados).Cidades();
 }
 
 void TEdicaoCTeOS::GerarCTeOS(TCTe& c)

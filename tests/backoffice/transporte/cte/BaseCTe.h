@@ -12,6 +12,19 @@
 
 namespace ctetestes {
 
+inline const QString kSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/cte/v4.00_NT2025.001_v1.10/");
+
+// Element `tag` of a document, whole, with the CT-e namespace declared (a modal checked alone).
+inline QString elemento(const QString& xml, const QString& tag)
+{
+    const qsizetype i = xml.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'));
+    const QString fim = QStringLiteral("</") + tag + QLatin1Char('>');
+    const qsizetype f = xml.indexOf(fim, i);
+    if (i < 0 || f < 0) return {};
+    QString e = xml.mid(i, f + fim.size() - i);
+    return e.replace(0, tag.size() + 1, QLatin1Char('<') + tag + QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/cte\""));
+}
+
 inline const QString kChaveNFe1 = QStringLiteral("35261211444777000161550010000001231000001230");
 inline const QString kChaveNFe2 = QStringLiteral("35261211444777000161550010000001241000001245");
 inline const QString kChaveNFe3 = QStringLiteral("35261211444777000161550010000001251000001250");

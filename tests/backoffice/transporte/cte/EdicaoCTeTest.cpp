@@ -22,17 +22,6 @@ using testsupport::SefazLocal;
 
 namespace {
 
-const QString kSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/cte/v4.00_NT2025.001_v1.10/");
-
-QString elemento(const QString& xml, const QString& tag)
-{
-    const qsizetype i = xml.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'));
-    const QString fim = QStringLiteral("</") + tag + QLatin1Char('>');
-    const qsizetype f = xml.indexOf(fim, i);
-    if (i < 0 || f < 0) return {};
-    QString e = xml.mid(i, f + fim.size() - i);
-    return e.replace(0, tag.size() + 1, QLatin1Char('<') + tag + QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/cte\""));
-}
 
 class EdicaoCTeTeste : public BaseCTe
 {

@@ -18,7 +18,6 @@ using testsupport::SefazLocal;
 
 namespace {
 
-const QString kSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/cte/v4.00_NT2025.001_v1.10/");
 
 class ListaCTeTeste : public BaseCTe
 {

@@ -51,6 +51,7 @@
 #include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
 #include "backoffice/transporte/cte/telas/FrmConsCTe.h"
+#include "backoffice/transporte/cte/telas/FrmConsCTeOS.h"
 #include "backoffice/transporte/mdfe/telas/FrmCadMDFe.h"
 #include "backoffice/transporte/mdfe/lista/telas/FrmConsMDFe.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
@@ -326,6 +327,8 @@ void ComporZorovezida()
     transporte::RegistrarTelasMDFe();
     // The road CT-e list of "MnCTE" (a tab).
     transporte::RegistrarListaCTe();
+    // The CT-e OS list of "MnCTEOS" (a tab) and its editor.
+    transporte::RegistrarListaCTeOS();
     // The manifests' list "MnMDFe" (a tab).
     transporte::RegistrarTelasListaMDFe();
     // The NF-e list's month-end closing ("F12 | Fechar Mês").

@@ -537,6 +537,57 @@ void TListaCTeOS::Inutilizar()
     avisar(u("Inutilização de numeração não existe no CT-e 4.00."));
 }
 
+bool TListaCTeOS::Cancelar(int codigo, TdmCTe& dm)
+{
+    TEdicaoCTeOS e(m_dados);
+    if (!e.Abrir(codigo)) return false;
+    dm.ConfiguraCTe();
+    if (e.Situacao() != SituacaoCTeOS::Transmitida) return false;
+    QString chave;
+    for (QChar ch : e.Texto(QStringLiteral("CHAVE")))
+        if (ch.isLetterOrNumber() && ch.unicode() < 128) chave += ch;
+    if (chave.size() != 44) {
+        avisar(u("Este CT-e não tem chave para cancelar."));
+        return false;
+    }
+    const QString cnpj = chave.mid(6, 14);
+    const std::optional<QString> just = ServicoDialogo::Atual().PedirTexto(QStringLiteral("Cancelamento"),
+                                                                           QStringLiteral("Justificativa do Cancelamento"), QString(),
+                                                                           QString(), QString());
+    if (!just) return false;
+    const QString xJust = just->trimmed();
+    if (xJust.size() < 15) {
+        avisar(QStringLiteral("Justificativa de cancelamento deve ter mais de 15 caracteres!"));
+        return false;
+    }
+    TRetornoCTe evento;
+    int consulta = 0;
+    const QString xml = e.Valor(QStringLiteral("XML")).toString();
+    dm.Executar([&](TFiscCTe& m) {
+        m.Limpar();
+        if (!xml.trimmed().isEmpty()) m.Adicionar().LerXML(xml);
+        evento = m.Cancelar(chave, cnpj, e.Texto(QStringLiteral("PROTOCOLO")), xJust, 1);
+        m.Limpar();
+        try {
+            consulta = m.Consultar(chave).cStat;
+        } catch (const EFiscCTeException& x) {
+            if (x.cStat == 0) throw;
+            consulta = x.cStat;
+        }
+    });
+    TLog::Info(QStringLiteral("CTe"), QStringLiteral("cancelamento de CT-e OS"),
+               chave + QStringLiteral(" evento ") + QString::number(evento.cStat) + QStringLiteral(" consulta ") +
+                   QString::number(consulta));
+    if (consulta != 101) {
+        avisar(u("Cancelamento não foi realizado!"));
+        return false;
+    }
+    e.m_linha.insert(QStringLiteral("SITUACAO"), SituacaoCTeOS::Cancelada);
+    e.gravarColunas({QStringLiteral("SITUACAO")});
+    TDialogo::Informar(QStringLiteral("CTe"), QStringLiteral("Status:\n") + QString::number(evento.cStat) + QLatin1Char('-') + evento.xMotivo);
+    return true;
+}
+
 bool TListaCTeOS::Transmitir(int codigo, TdmCTe& dm)
 {
     TEdicaoCTeOS e(m_dados);

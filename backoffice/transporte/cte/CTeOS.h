@@ -156,6 +156,10 @@ public:
     bool Transmitir(int codigo, TdmCTe& dm);
     // F5: the layout 4.00 has no number voiding; nothing is written.
     void Inutilizar();
+    // F6: only a sent row ("2"; any other stops silently); the justification asked (15 characters or
+    // more), the cancellation event sent with the issuer's CNPJ of the key, then the key queried:
+    // 101 makes the row "3", any other answer leaves it "2" with "Cancelamento não foi realizado!".
+    bool Cancelar(int codigo, TdmCTe& dm);
 
 private:
     TDados& m_dados;

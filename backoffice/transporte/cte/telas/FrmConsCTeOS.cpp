@@ -309,6 +309,7 @@ TfrmConsCTe::TfrmConsCTe(TDados& dados, const QString& menu, QWidget* parent)
     m_tela->AdicionarNovoAlterar([this] { btnNovoClick(); }, [this] { btnAlterarClick(); });
     btnTransmitir = m_tela->AdicionarBotao(Qt::Key_F4, "btnTransmitir", QStringLiteral("F4 | Transmitir"), [this] { btnTransmitirClick(); });
     btnInutilizar = m_tela->AdicionarBotao(Qt::Key_F5, "btnInutilizar", QStringLiteral("F5 | Inutilizar"), [this] { btnInutilizarClick(); });
+    btnCancelar = m_tela->AdicionarBotao(Qt::Key_F6, "btnCancelar", QStringLiteral("F6 | Cancelar"), [this] { btnCancelarClick(); });
     m_tela->Barra()->addStretch(1);
     btnFechar = m_tela->AdicionarBotao(0, "btnFechar", QStringLiteral("Fechar"), [this] { close(); });
     m_tela->AoTecla(Qt::Key_F12, [this] { edtDataIni->setFocus(); });
@@ -378,7 +379,7 @@ void TfrmConsCTe::AplicaPermissoes()
 {
     m_tela->AplicarDireitos(m_lista.Direitos());
     const bool alterar = m_lista.Direitos().alterar;
-    for (QPushButton* b : {btnTransmitir, btnInutilizar}) b->setVisible(alterar);
+    for (QPushButton* b : {btnTransmitir, btnInutilizar, btnCancelar}) b->setVisible(alterar);
 }
 
 void TfrmConsCTe::AtualizaBotoes()
@@ -390,6 +391,7 @@ void TfrmConsCTe::AtualizaBotoes()
     const TBotoesCTeOS b = TListaCTeOS::Botoes(ha ? l[size_t(r)].situacao : QString());
     m_tela->btnAlterar->setEnabled(b.alterar);
     btnTransmitir->setEnabled(b.transmitir);
+    btnCancelar->setEnabled(b.cancelar);
 }
 
 void TfrmConsCTe::abrirEditor(TfrmCadCTeOS& f)
@@ -448,6 +450,23 @@ void TfrmConsCTe::btnTransmitirClick()
     const int p = m_lista.Posicao(codigo);
     if (enviado && p >= 0 && m_lista.Linhas()[size_t(p)].situacao == SituacaoCTeOS::Transmitida)
         TDialogo::Informar(QStringLiteral("CTe OS"), QStringLiteral("CT-e OS autorizado."));
+}
+
+void TfrmConsCTe::btnCancelarClick()
+{
+    const int codigo = Atual();
+    if (!codigo || !btnCancelar->isEnabled()) return;
+    if (!dmCTe) {
+        TDialogo::Erro(QStringLiteral("Erro"), u("O módulo do CT-e não foi iniciado."));
+        return;
+    }
+    btnCancelar->setEnabled(false);
+    try {
+        m_lista.Cancelar(codigo, *dmCTe);
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    Filtrar();
 }
 
 void TfrmConsCTe::btnInutilizarClick()

@@ -2,7 +2,7 @@
 // "CTe OS" (TfrmConsCTe), the CT-e OS list of the menu's "CTe-OS" (one tab) over
 // transporte::TListaCTeOS: the period with "Filtrar Período", the search by the chosen column and
 // the key of the current row; F2 new and F3 edit in "Cadastro de CTe OS" (TfrmCadCTeOS), F4 build
-// and send, F5 voiding (not in the layout 4.00), F12 the period. Buttons follow the user's rights
+// and send, F5 voiding (not in the layout 4.00), F6 cancellation, F12 the period. Buttons follow the user's rights
 // and the current row's status; a hidden button's key does nothing.
 #include "backoffice/transporte/cte/CTeOS.h"
 
@@ -89,6 +89,7 @@ public:
     void btnAlterarClick();
     void btnTransmitirClick();
     void btnInutilizarClick();
+    void btnCancelarClick();
 
     // The editor opened by F2/F3 (tests answer it); without it the editor is shown modally.
     std::function<void(TfrmCadCTeOS&)> AoAbrirEditor;
@@ -99,6 +100,7 @@ public:
     QLineEdit* edtChave = nullptr;
     QPushButton* btnTransmitir = nullptr;
     QPushButton* btnInutilizar = nullptr;
+    QPushButton* btnCancelar = nullptr;
     QPushButton* btnFechar = nullptr;
 
 protected:

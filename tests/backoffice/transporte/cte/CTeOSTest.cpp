@@ -322,3 +322,52 @@ TEST_F(CTeOSTeste, BotoesEAlteracaoPelaSituacao)
     l.Inutilizar();
     EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM CTE_MASTER WHERE SITUACAO = '5'").toInt(), 1);
 }
+
+// F6: a row not sent stops silently; a short justification is refused before any request; the
+// event registered but the query not answering 101 leaves the row "2" with a message; answered
+// 101 the row becomes "3". The event passed the authority's schema check.
+TEST_F(CTeOSTeste, Cancelar)
+{
+    TEdicaoCTeOS e(*dados);
+    compor(e);
+    ASSERT_TRUE(e.Gravar());
+    TListaCTeOS l(*dados);
+    dialogos->registros.clear();
+    EXPECT_FALSE(l.Cancelar(e.Codigo(), moduloCTe()));
+    EXPECT_TRUE(mensagens().isEmpty());
+    ASSERT_TRUE(l.Transmitir(e.Codigo(), moduloCTe()));
+
+    const size_t antes = sefaz.requisicoes().size();
+    dialogos->registros.clear();
+    dialogos->respostas = {QStringLiteral("  CURTA DEMAIS  ")};
+    EXPECT_FALSE(l.Cancelar(e.Codigo(), moduloCTe()));
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Justificativa de cancelamento deve ter mais de 15 caracteres!"));
+    EXPECT_EQ(sefaz.requisicoes().size(), antes);
+
+    SefazLocal::Roteiro autorizada;
+    autorizada.cStat = 100;
+    sefaz.programar(SefazLocal::Servico::CTeConsulta, autorizada);
+    dialogos->registros.clear();
+    dialogos->respostas = {QStringLiteral("SERVICO NAO REALIZADO")};
+    EXPECT_FALSE(l.Cancelar(e.Codigo(), moduloCTe()));
+    EXPECT_EQ(situacao(e.Codigo()), "2");
+    EXPECT_EQ(mensagens().last(), QString::fromUtf8("Cancelamento não foi realizado!"));
+    bool evento = false;
+    for (const auto& r : sefaz.requisicoes())
+        if (r.servico == SefazLocal::Servico::CTeRecepcaoEvento) {
+            evento = true;
+            EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
+            EXPECT_TRUE(r.mensagem.contains(QStringLiteral("<xJust>SERVICO NAO REALIZADO</xJust>")));
+        }
+    EXPECT_TRUE(evento);
+
+    TEdicaoCTeOS outro(*dados);
+    compor(outro);
+    ASSERT_TRUE(outro.Gravar());
+    ASSERT_TRUE(l.Transmitir(outro.Codigo(), moduloCTe()));
+    dialogos->registros.clear();
+    dialogos->respostas = {QStringLiteral("SERVICO NAO REALIZADO")};
+    ASSERT_TRUE(l.Cancelar(outro.Codigo(), moduloCTe())) << mensagens().join('\n').toStdString();
+    EXPECT_EQ(situacao(outro.Codigo()), "3");
+    EXPECT_TRUE(mensagens().last().startsWith(QStringLiteral("Status:\n135-"))) << mensagens().last().toStdString();
+}

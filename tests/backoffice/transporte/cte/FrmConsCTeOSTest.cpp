@@ -86,6 +86,7 @@ TEST_F(FrmConsCTeOSTeste, BotoesPelosDireitos)
         EXPECT_EQ(f.Tela().btnAlterar->isVisible(), ed);
         EXPECT_EQ(f.btnTransmitir->isVisible(), ed);
         EXPECT_EQ(f.btnInutilizar->isVisible(), ed);
+        EXPECT_EQ(f.btnCancelar->isVisible(), ed);
         ASSERT_EQ(f.Tela().DBGrid1->rowCount(), 1);
         int editores = 0;
         f.AoAbrirEditor = [&](TfrmCadCTeOS&) { ++editores; };
@@ -148,8 +149,16 @@ TEST_F(FrmConsCTeOSTeste, NovoTransmitirEAlterar)
     EXPECT_EQ(f.edtChave->text().size(), 44);
     EXPECT_FALSE(f.btnTransmitir->isEnabled());
     EXPECT_FALSE(f.Tela().btnAlterar->isEnabled());
+    EXPECT_TRUE(f.btnCancelar->isEnabled());
     int editores = 0;
     f.AoAbrirEditor = [&](TfrmCadCTeOS&) { ++editores; };
     testsupport::Tecla(f.Tela().edtLocalizar, Qt::Key_F3);
     EXPECT_EQ(editores, 0);
+
+    // F6 cancels it at the authority.
+    dialogos->respostas = {QStringLiteral("SERVICO NAO REALIZADO")};
+    testsupport::Tecla(f.Tela().edtLocalizar, Qt::Key_F6);
+    ASSERT_EQ(f.Tela().DBGrid1->rowCount(), 1);
+    EXPECT_EQ(f.Tela().DBGrid1->item(0, 5)->text(), "CANCELADA");
+    EXPECT_FALSE(f.btnCancelar->isEnabled());
 }

@@ -193,7 +193,7 @@ TEST_F(FaturarPecas, TextoLivreFicaForaComSuaParteDoDesconto)
     dados->Commit();
     const TResultadoFaturamentoOS r = TOSFaturamento::FaturarPecasOS(*dados, 610);
     ASSERT_TRUE(r.Sucesso) << r.Mensagem.toStdString();
-    // Parts 80.00 billable of 100.00 (the zero-quantity part adds nothing): 8.00 of the 10.00.
+    // Billable goods of 80.00 out of 100.00 (the item of zero quantity adds nothing): 8.00 of the 10.00.
     EXPECT_EQ(Itens(r.CodigoNFe), QStringLiteral("1:20 5102 000/102 2.00x=80.00-8.00 | 2:21 5102 000/102 3.00x=3.00-1.00"));
     EXPECT_EQ(Totais(r.CodigoNFe), QStringLiteral("5102 83.00-9.00=74.00"));
     EXPECT_EQ(r.AvisoNaoFaturaveis, QStringLiteral("- PECA AVULSA\r\n- PECA ZERADA\r\n"));

@@ -1,5 +1,6 @@
 #include "backoffice/relatorios/telas/FrmHistoricoVendaProduto.h"
 
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/base/Currency.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
@@ -7,14 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-} // namespace
+using namespace relatorios_telas;
 
 TfrmHistoricoVendaProdutoBase::TfrmHistoricoVendaProdutoBase(TDados& dados, TTipoHistoricoProduto tipo, QWidget* parent)
     : TfrmParRelatorio(dados, parent), m_tipo(tipo)
@@ -75,8 +69,8 @@ TParametrosHistoricoProduto TfrmHistoricoVendaProdutoBase::Parametros() const
     if (cbVendedor) p.vendedor = Escolha(cbVendedor);
     p.grupo = Escolha(cbGrupo);
     p.informarPeriodo = PeriodoInformado();
-    p.inicio = QDate::fromString(edtDataIni->text(), QStringLiteral("dd/MM/yyyy"));
-    p.fim = QDate::fromString(edtDataFim->text(), QStringLiteral("dd/MM/yyyy"));
+    p.inicio = QDate::fromString(edtDataIni->text(), kData);
+    p.fim = QDate::fromString(edtDataFim->text(), kData);
     return p;
 }
 

@@ -1,19 +1,13 @@
 #include "backoffice/relatorios/telas/FrmParCurvaABC.h"
 
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-} // namespace
+using namespace relatorios_telas;
 
 void TfrmParCurvaABC::Registrar()
 {
@@ -35,8 +29,7 @@ TfrmParCurvaABC::TfrmParCurvaABC(TDados& dados, QWidget* parent) : TfrmParRelato
 QString TfrmParCurvaABC::frxReportGetValue(const QString& variavel) const
 {
     if (variavel != QLatin1String("PARAMETRO")) return {};
-    return PeriodoInformado() ? u("PERÍODO DE ") + edtDataIni->text() + u(" ATÉ ") + edtDataFim->text()
-                              : QStringLiteral("TODOS");
+    return LegendaPeriodo(QStringLiteral("TODOS"));
 }
 
 std::unique_ptr<TRelatorioPintado> TfrmParCurvaABC::MontarRelatorio()

@@ -1,58 +1,17 @@
 #include "backoffice/relatorios/telas/FrmParFinanceiro.h"
 
-#include "backoffice/comum/telas/ComponentesTela.h"
-#include "common/base/Ambiente.h"
-#include "common/base/Currency.h"
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/TelaRegistrada.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
+
+using namespace relatorios_telas;
 
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-const QString kData = QStringLiteral("dd/MM/yyyy");
-
-TColunaRelatorio col(const char* campo, const QString& titulo, int x, bool direita = false)
-{
-    return TfrmParRelatorio::Col(campo, titulo, x, direita);
-}
-
-QString moeda(Currency v)
-{
-    return FormatoRelatorio::Moeda(v.toVariant());
-}
-
-QDate hoje()
-{
-    return TAmbiente::Atual().Agora().date();
-}
-
-// A row of the window with a label and one date field, today.
-QLineEdit* campoData(QFrame* f, const QString& rotulo)
-{
-    auto* h = static_cast<QHBoxLayout*>(f->layout());
-    auto* l = new QLabel(rotulo, f);
-    l->setMinimumWidth(130);
-    h->addWidget(l);
-    QLineEdit* e = CampoDataTela("edtData", f);
-    e->setText(hoje().toString(kData));
-    h->addWidget(e);
-    h->addStretch(1);
-    return e;
-}
 
 const QHash<QString, TFormatoCampo> kMoedas{
     {QStringLiteral("VALOR"), TFormatoCampo::Moeda},        {QStringLiteral("JUROS"), TFormatoCampo::Moeda},
@@ -136,17 +95,17 @@ std::unique_ptr<TRelatorioPintado> TfrmParContas::MontarRelatorio()
     l.conjunto = m_pagar ? QStringLiteral("frxDBPagar") : QStringLiteral("frxDBReceber");
     l.formatos = kMoedas;
     l.paisagem = true;
-    l.colunas = {col("DOC", QStringLiteral("Documento"), 10),
-                 col("RAZAO", m_pagar ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"), 110),
-                 col("DATA", u("Emissão"), 330),
-                 col("DTVENCIMENTO", QStringLiteral("Vencimento"), 410),
-                 col("VALOR", QStringLiteral("Valor"), 560, true),
-                 col("JUROS", QStringLiteral("Juros"), 630, true),
-                 col("DESCONTO", QStringLiteral("Desconto"), 700, true),
-                 col(m_pagar ? "VLPAGO" : "VRECEBIDO", m_pagar ? QStringLiteral("Pago") : QStringLiteral("Recebido"), 780, true),
-                 col("VL_RESTANTE", QStringLiteral("Restante"), 860, true)};
+    l.colunas = {Col("DOC", QStringLiteral("Documento"), 10),
+                 Col("RAZAO", m_pagar ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"), 110),
+                 Col("DATA", u("Emissão"), 330),
+                 Col("DTVENCIMENTO", QStringLiteral("Vencimento"), 410),
+                 Col("VALOR", QStringLiteral("Valor"), 560, true),
+                 Col("JUROS", QStringLiteral("Juros"), 630, true),
+                 Col("DESCONTO", QStringLiteral("Desconto"), 700, true),
+                 Col(m_pagar ? "VLPAGO" : "VRECEBIDO", m_pagar ? QStringLiteral("Pago") : QStringLiteral("Recebido"), 780, true),
+                 Col("VL_RESTANTE", QStringLiteral("Restante"), 860, true)};
     if (!m_pagar)
-        l.colunas << col("DIAS_ATRASO", QStringLiteral("Atraso"), 920, true) << col("JUROS_ATRASO", QStringLiteral("Juros atraso"), 1010, true);
+        l.colunas << Col("DIAS_ATRASO", QStringLiteral("Atraso"), 920, true) << Col("JUROS_ATRASO", QStringLiteral("Juros atraso"), 1010, true);
     QStringList variaveis{QStringLiteral("PARAMETRO")};
     auto r = NovoRelatorio(l, c, variaveis);
     for (auto it = totais.cbegin(); it != totais.cend(); ++it) r->DefinirVariavel(it.key(), moeda(it.value()));
@@ -178,7 +137,7 @@ QString TfrmParCaixa::frxReportGetValue(const QString& variavel) const
 {
     if (variavel == QLatin1String("SALDO")) return m_saldo;
     if (variavel != QLatin1String("PARAMETRO")) return {};
-    if (PeriodoInformado()) return u("PERÍODO DE ") + edtDataIni->text() + u(" ATÉ ") + edtDataFim->text();
+    if (PeriodoInformado()) return LegendaPeriodo();
     const TEscolha empresa = Escolha(cbEmpresa);
     if (!empresa.Vazia_()) return QStringLiteral("EMPRESA:") + QString::number(empresa.codigo.toLongLong());
     const TEscolha conta = Escolha(cbConta), plano = Escolha(cbPlano);
@@ -202,10 +161,10 @@ std::unique_ptr<TRelatorioPintado> TfrmParCaixa::MontarRelatorio()
     l.titulo = u("RELATÓRIO DE MOVIMENTO CAIXA");
     l.conjunto = QStringLiteral("frxDBCaixa");
     l.formatos = kMoedas;
-    l.colunas = {col("EMISSAO", QStringLiteral("Data"), 10),        col("DOC", QStringLiteral("Doc."), 80),
-                 col("HISTORICO", u("Histórico"), 160),             col("VIRTUAL_CONTA", QStringLiteral("Conta"), 380),
-                 col("VIRTUAL_PLANO", QStringLiteral("Plano"), 490), col("ENTRADA", QStringLiteral("Entrada"), 630, true),
-                 col("SAIDA", QStringLiteral("Saída"), 700, true)};
+    l.colunas = {Col("EMISSAO", QStringLiteral("Data"), 10),        Col("DOC", QStringLiteral("Doc."), 80),
+                 Col("HISTORICO", u("Histórico"), 160),             Col("VIRTUAL_CONTA", QStringLiteral("Conta"), 380),
+                 Col("VIRTUAL_PLANO", QStringLiteral("Plano"), 490), Col("ENTRADA", QStringLiteral("Entrada"), 630, true),
+                 Col("SAIDA", QStringLiteral("Saída"), 700, true)};
     auto r = NovoRelatorio(l, c, {QStringLiteral("PARAMETRO"), QStringLiteral("SALDO")});
     r->variaveisNoCabecalho = {QStringLiteral("PARAMETRO")};
     r->linhasFinais = {QStringLiteral("Saldo anterior: ") + moeda(totais.value(QStringLiteral("SALDO_ANTERIOR"))) +
@@ -223,7 +182,7 @@ TfrmParResumoCaixa::TfrmParResumoCaixa(TDados& dados, QWidget* parent) : TfrmPar
     setObjectName(QStringLiteral("frmParResumoCaixa"));
     setWindowTitle(QStringLiteral("Parâmetros - Resumo  Caixa"));
     resize(460, 200);
-    edtData = campoData(AddLinha("pnlData"), QStringLiteral("Data"));
+    edtData = AddData(QStringLiteral("Data"));
     cbUsuario = AddOpcoes("cbUsuario", u("Usuário"), {});
     cbCaixa = AddOpcoes("cbCaixa", QStringLiteral("Caixa"), {});
     // The shifts follow the user (and the date at the next choice of user).
@@ -282,7 +241,7 @@ TfrmParFinanceiro::TfrmParFinanceiro(TDados& dados, QWidget* parent) : TfrmParRe
     setObjectName(QStringLiteral("frmParFinanceiro"));
     setWindowTitle(QStringLiteral("Parâmetros - Resumo Financeiro"));
     resize(460, 180);
-    edtData = campoData(AddLinha("pnlData"), QStringLiteral("Data"));
+    edtData = AddData(QStringLiteral("Data"));
     cbEmpresa = AddLista("cbEmpresa", QStringLiteral("Empresa"), TListaRelatorio::Empresas);
 }
 
@@ -308,8 +267,8 @@ std::unique_ptr<TRelatorioPintado> TfrmParFinanceiro::MontarRelatorio()
     l.titulo = QStringLiteral("RESUMO FINANCEIRO POR CONTA");
     l.conjunto = QStringLiteral("frxDBDiario");
     l.formatos = kMoedas;
-    l.colunas = {col("CONTA", QStringLiteral("Conta"), 10), col("ENTRADA", QStringLiteral("Entrada"), 480, true),
-                 col("SAIDA", QStringLiteral("Saída"), 590, true), col("SALDO", QStringLiteral("Saldo"), 700, true)};
+    l.colunas = {Col("CONTA", QStringLiteral("Conta"), 10), Col("ENTRADA", QStringLiteral("Entrada"), 480, true),
+                 Col("SAIDA", QStringLiteral("Saída"), 590, true), Col("SALDO", QStringLiteral("Saldo"), 700, true)};
     auto r = NovoRelatorio(l, c);
     const TConjuntoConsulta& d = c.Conjunto(l.conjunto);
     r->linhasFinais = {QStringLiteral("Saldo: ") + moeda(SomaCampo(d, QStringLiteral("SALDO")))};
@@ -323,8 +282,7 @@ TfrmParBalanco::TfrmParBalanco(TDados& dados, QWidget* parent) : TfrmParRelatori
     resize(500, 180);
     exportaPlanilha = false;
     AddPeriodo(false, false);
-    const QDate d = hoje();
-    edtDataFim->setText(QDate(d.year(), d.month(), d.daysInMonth()).toString(kData));
+    edtDataFim->setText(fimDoMes(hoje()));
     cbEmpresa = AddLista("cbEmpresa", QStringLiteral("Selecione Empresa"), TListaRelatorio::Empresas);
 }
 
@@ -347,9 +305,9 @@ std::unique_ptr<TRelatorioPintado> TfrmParBalanco::MontarRelatorio()
     l.titulo = u("BALANÇO FINANCEIRO");
     l.conjunto = QStringLiteral("frxDBBalanco");
     l.formatos = kMoedas;
-    l.colunas = {col("CONTA", QStringLiteral("Grupo"), 10), col("DATA", QStringLiteral("Data"), 160),
-                 col("NOME", QStringLiteral("Conta / Documento"), 240), col("ENTRADA", QStringLiteral("Entrada"), 600, true),
-                 col("SAIDA", QStringLiteral("Saída"), 700, true)};
+    l.colunas = {Col("CONTA", QStringLiteral("Grupo"), 10), Col("DATA", QStringLiteral("Data"), 160),
+                 Col("NOME", QStringLiteral("Conta / Documento"), 240), Col("ENTRADA", QStringLiteral("Entrada"), 600, true),
+                 Col("SAIDA", QStringLiteral("Saída"), 700, true)};
     auto r = NovoRelatorio(l, c);
     const TConjuntoConsulta& d = c.Conjunto(l.conjunto);
     const Currency e = SomaCampo(d, QStringLiteral("ENTRADA")), s = SomaCampo(d, QStringLiteral("SAIDA"));
@@ -392,17 +350,17 @@ std::unique_ptr<TRelatorioPintado> TfrmParPlanoConta::MontarRelatorio()
     l.titulo = u("FINANCEIRO POR PLANO DE CONTAS");
     l.conjunto = p.detalhado ? QStringLiteral("frxPlanoD") : QStringLiteral("frxPlanoR");
     l.formatos = kMoedas;
-    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{col("EMISSAO", QStringLiteral("Data"), 10),
-                                                        col("DOC", QStringLiteral("Doc."), 80),
-                                                        col("CONTA_COMPLETA", QStringLiteral("Conta"), 160),
-                                                        col("PLANO", QStringLiteral("Plano"), 240),
-                                                        col("HISTORICO", u("Histórico"), 420),
-                                                        col("ENTRADA", QStringLiteral("Entrada"), 620, true),
-                                                        col("SAIDA", QStringLiteral("Saída"), 700, true)}
-                            : QVector<TColunaRelatorio>{col("CONTA_COMPLETA", QStringLiteral("Conta"), 10),
-                                                        col("PLANO", QStringLiteral("Plano"), 120),
-                                                        col("ENTRADA", QStringLiteral("Entrada"), 590, true),
-                                                        col("SAIDA", QStringLiteral("Saída"), 700, true)};
+    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{Col("EMISSAO", QStringLiteral("Data"), 10),
+                                                        Col("DOC", QStringLiteral("Doc."), 80),
+                                                        Col("CONTA_COMPLETA", QStringLiteral("Conta"), 160),
+                                                        Col("PLANO", QStringLiteral("Plano"), 240),
+                                                        Col("HISTORICO", u("Histórico"), 420),
+                                                        Col("ENTRADA", QStringLiteral("Entrada"), 620, true),
+                                                        Col("SAIDA", QStringLiteral("Saída"), 700, true)}
+                            : QVector<TColunaRelatorio>{Col("CONTA_COMPLETA", QStringLiteral("Conta"), 10),
+                                                        Col("PLANO", QStringLiteral("Plano"), 120),
+                                                        Col("ENTRADA", QStringLiteral("Entrada"), 590, true),
+                                                        Col("SAIDA", QStringLiteral("Saída"), 700, true)};
     auto r = NovoRelatorio(l, c);
     const TConjuntoConsulta& d = c.Conjunto(l.conjunto);
     r->linhasFinais = {QStringLiteral("Entradas: ") + moeda(SomaCampo(d, QStringLiteral("ENTRADA"))) + u("   Saídas: ") +
@@ -439,8 +397,8 @@ std::unique_ptr<TRelatorioPintado> TfrmParFinanceiroCartao::MontarRelatorio()
     l.titulo = u("FINANCEIRO - CARTÃO");
     l.conjunto = QStringLiteral("frxCartao");
     l.formatos = kMoedas;
-    l.colunas = {col("CODIGO", u("Código"), 10, true), col("DATA_CREDITO", u("Crédito"), 80),
-                 col("HISTORICO", u("Histórico"), 170), col("ENTRADA", QStringLiteral("Valor"), 700, true)};
+    l.colunas = {Col("CODIGO", u("Código"), 10, true), Col("DATA_CREDITO", u("Crédito"), 80),
+                 Col("HISTORICO", u("Histórico"), 170), Col("ENTRADA", QStringLiteral("Valor"), 700, true)};
     auto r = NovoRelatorio(l, c);
     r->linhasFinais = {QStringLiteral("Total: ") + moeda(SomaCampo(c.Conjunto(l.conjunto), QStringLiteral("ENTRADA")))};
     return r;

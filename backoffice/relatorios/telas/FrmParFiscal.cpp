@@ -1,30 +1,14 @@
 #include "backoffice/relatorios/telas/FrmParFiscal.h"
 
-#include "common/base/Ambiente.h"
-#include "common/base/Currency.h"
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/dados/Dados.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
+using namespace relatorios_telas;
+
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-const QString kData = QStringLiteral("dd/MM/yyyy");
-
-TColunaRelatorio col(const char* campo, const QString& titulo, int x, bool direita = false)
-{
-    return TfrmParRelatorio::Col(campo, titulo, x, direita);
-}
-
-QString periodoOuTodos(bool informado, const QString& inicio, const QString& fim, const QString& senao)
-{
-    return informado ? u("PERÍODO DE ") + inicio + u(" ATÉ ") + fim : senao;
-}
 
 const QHash<QString, TFormatoCampo> kFormatos{
     {QStringLiteral("QTDE"), TFormatoCampo::Quantidade}, {QStringLiteral("QTDS"), TFormatoCampo::Quantidade},
@@ -69,20 +53,20 @@ std::unique_ptr<TRelatorioPintado> TfrmParEstoqueFI::MontarRelatorio()
     l.conjunto = p.detalhado ? QStringLiteral("frxDBInventarioD") : QStringLiteral("frxDBInventarioR");
     l.formatos = kFormatos;
     l.paisagem = p.detalhado;
-    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{col("FK_PRODUTO", u("Código"), 10, true),
-                                                        col("DESCRICAO", u("Descrição"), 70),
-                                                        col("TIPO", QStringLiteral("Origem"), 330),
-                                                        col("NUMERO", u("Número"), 440),
-                                                        col("CHAVE", QStringLiteral("Chave"), 520),
-                                                        col("DTENTRADA", QStringLiteral("Data"), 820),
-                                                        col("QTDE", QStringLiteral("Entradas"), 920, true),
-                                                        col("QTDS", u("Saídas"), 990, true),
-                                                        col("SALDO", QStringLiteral("Saldo"), 1060, true)}
-                            : QVector<TColunaRelatorio>{col("FK_PRODUTO", u("Código"), 10, true),
-                                                        col("DESCRICAO", u("Descrição"), 80),
-                                                        col("QTDE", QStringLiteral("Entradas"), 500, true),
-                                                        col("QTDS", u("Saídas"), 600, true),
-                                                        col("SALDO", QStringLiteral("Saldo"), 700, true)};
+    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{Col("FK_PRODUTO", u("Código"), 10, true),
+                                                        Col("DESCRICAO", u("Descrição"), 70),
+                                                        Col("TIPO", QStringLiteral("Origem"), 330),
+                                                        Col("NUMERO", u("Número"), 440),
+                                                        Col("CHAVE", QStringLiteral("Chave"), 520),
+                                                        Col("DTENTRADA", QStringLiteral("Data"), 820),
+                                                        Col("QTDE", QStringLiteral("Entradas"), 920, true),
+                                                        Col("QTDS", u("Saídas"), 990, true),
+                                                        Col("SALDO", QStringLiteral("Saldo"), 1060, true)}
+                            : QVector<TColunaRelatorio>{Col("FK_PRODUTO", u("Código"), 10, true),
+                                                        Col("DESCRICAO", u("Descrição"), 80),
+                                                        Col("QTDE", QStringLiteral("Entradas"), 500, true),
+                                                        Col("QTDS", u("Saídas"), 600, true),
+                                                        Col("SALDO", QStringLiteral("Saldo"), 700, true)};
     // The fiscal stock answers no header variable.
     return NovoRelatorio(l, c, {});
 }
@@ -95,8 +79,7 @@ TfrmParCSOSNCST::TfrmParCSOSNCST(TDados& dados, QWidget* parent) : TfrmParRelato
     setWindowTitle(QStringLiteral("Parâmetros - Inventário CSOSN/CST"));
     resize(460, 160);
     AddPeriodo(false, false);
-    const QDate d = TAmbiente::Atual().Agora().date();
-    edtDataFim->setText(QDate(d.year(), d.month(), d.daysInMonth()).toString(kData));
+    edtDataFim->setText(fimDoMes(hoje()));
 }
 
 QString TfrmParCSOSNCST::frxReportGetValue(const QString& variavel) const
@@ -115,9 +98,9 @@ std::unique_ptr<TRelatorioPintado> TfrmParCSOSNCST::MontarRelatorio()
     l.titulo = u("INVENTÁRIO POR CSOSN / CST");
     l.conjunto = QStringLiteral("frxDBInventario");
     l.formatos = kFormatos;
-    l.colunas = {col("TIPO", QStringLiteral("Origem"), 10), col("CST", QStringLiteral("CST"), 150),
-                 col("CSOSN", QStringLiteral("CSOSN"), 260), col("ENTRADA", QStringLiteral("Entradas"), 560, true),
-                 col("SAIDA", u("Saídas"), 700, true)};
+    l.colunas = {Col("TIPO", QStringLiteral("Origem"), 10), Col("CST", QStringLiteral("CST"), 150),
+                 Col("CSOSN", QStringLiteral("CSOSN"), 260), Col("ENTRADA", QStringLiteral("Entradas"), 560, true),
+                 Col("SAIDA", u("Saídas"), 700, true)};
     return NovoRelatorio(l, c);
 }
 
@@ -134,7 +117,7 @@ TfrmParCSOSN_CFOP::TfrmParCSOSN_CFOP(TDados& dados, QWidget* parent) : TfrmParRe
 QString TfrmParCSOSN_CFOP::frxReportGetValue(const QString& variavel) const
 {
     if (variavel != QLatin1String("PARAMETRO")) return {};
-    return periodoOuTodos(PeriodoInformado(), edtDataIni->text(), edtDataFim->text(), QStringLiteral("TODOS"));
+    return LegendaPeriodo(QStringLiteral("TODOS"));
 }
 
 std::unique_ptr<TRelatorioPintado> TfrmParCSOSN_CFOP::MontarRelatorio()
@@ -147,8 +130,8 @@ std::unique_ptr<TRelatorioPintado> TfrmParCSOSN_CFOP::MontarRelatorio()
     l.titulo = QStringLiteral("VENDAS POR CFOP / CSOSN / CST");
     l.conjunto = QStringLiteral("frxDBVendas");
     l.formatos = kFormatos;
-    l.colunas = {col("TIPO", QStringLiteral("Tipo"), 10), col("CFOP", u("Código"), 160),
-                 col("TOTAL", QStringLiteral("Total"), 700, true)};
+    l.colunas = {Col("TIPO", QStringLiteral("Tipo"), 10), Col("CFOP", u("Código"), 160),
+                 Col("TOTAL", QStringLiteral("Total"), 700, true)};
     return NovoRelatorio(l, c);
 }
 
@@ -167,7 +150,7 @@ TfrmParProdutoMono::TfrmParProdutoMono(TDados& dados, QWidget* parent) : TfrmPar
 QString TfrmParProdutoMono::frxReportGetValue(const QString& variavel) const
 {
     if (variavel != QLatin1String("PARAMETRO")) return {};
-    return periodoOuTodos(PeriodoInformado(), edtDataIni->text(), edtDataFim->text(), QStringLiteral("TODOS"));
+    return LegendaPeriodo(QStringLiteral("TODOS"));
 }
 
 std::unique_ptr<TRelatorioPintado> TfrmParProdutoMono::MontarRelatorio()
@@ -182,19 +165,19 @@ std::unique_ptr<TRelatorioPintado> TfrmParProdutoMono::MontarRelatorio()
     l.titulo = u("VENDAS DE PRODUTOS COM TRIBUTAÇÃO MONOFÁSICA");
     l.conjunto = p.detalhado ? QStringLiteral("frxDBVendasD") : QStringLiteral("frxDBVendasR");
     l.formatos = kFormatos;
-    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{col("TIPO", QStringLiteral("Doc."), 10),
-                                                        col("CODIGO", u("Código"), 60, true),
-                                                        col("DESCRICAO", u("Descrição"), 120),
-                                                        col("NUMERO", u("Número"), 380, true),
-                                                        col("DATA_EMISSAO", QStringLiteral("Data"), 440),
-                                                        col("TOTAL", QStringLiteral("Total"), 700, true)}
-                            : QVector<TColunaRelatorio>{col("CODIGO", u("Código"), 10, true),
-                                                        col("DESCRICAO", u("Descrição"), 80),
-                                                        col("NCM", QStringLiteral("NCM"), 480),
-                                                        col("TOTAL", QStringLiteral("Total"), 700, true)};
+    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{Col("TIPO", QStringLiteral("Doc."), 10),
+                                                        Col("CODIGO", u("Código"), 60, true),
+                                                        Col("DESCRICAO", u("Descrição"), 120),
+                                                        Col("NUMERO", u("Número"), 380, true),
+                                                        Col("DATA_EMISSAO", QStringLiteral("Data"), 440),
+                                                        Col("TOTAL", QStringLiteral("Total"), 700, true)}
+                            : QVector<TColunaRelatorio>{Col("CODIGO", u("Código"), 10, true),
+                                                        Col("DESCRICAO", u("Descrição"), 80),
+                                                        Col("NCM", QStringLiteral("NCM"), 480),
+                                                        Col("TOTAL", QStringLiteral("Total"), 700, true)};
     auto r = NovoRelatorio(l, c);
     r->linhasFinais = {QStringLiteral("Total: ") +
-                       FormatoRelatorio::Moeda(SomaCampo(c.Conjunto(l.conjunto), QStringLiteral("TOTAL")).toVariant())};
+                       moeda(SomaCampo(c.Conjunto(l.conjunto), QStringLiteral("TOTAL")))};
     return r;
 }
 
@@ -212,7 +195,7 @@ TfrmPrecoAlterado::TfrmPrecoAlterado(TDados& dados, QWidget* parent) : TfrmParRe
 QString TfrmPrecoAlterado::frxReportGetValue(const QString& variavel) const
 {
     if (variavel != QLatin1String("PARAMETRO")) return {};
-    return periodoOuTodos(PeriodoInformado(), edtDataIni->text(), edtDataFim->text(), QString());
+    return LegendaPeriodo();
 }
 
 std::unique_ptr<TRelatorioPintado> TfrmPrecoAlterado::MontarRelatorio()
@@ -225,7 +208,7 @@ std::unique_ptr<TRelatorioPintado> TfrmPrecoAlterado::MontarRelatorio()
     l.titulo = u("PRODUTOS COM PREÇO ALTERADO");
     l.conjunto = QStringLiteral("frxDBProduto");
     l.formatos = kFormatos;
-    l.colunas = {col("LOCALIZACAO", u("Localização"), 10), col("CODIGO", u("Código"), 150, true),
-                 col("DESCRICAO", u("Descrição"), 220), col("PR_VENDA", u("Preço"), 700, true)};
+    l.colunas = {Col("LOCALIZACAO", u("Localização"), 10), Col("CODIGO", u("Código"), 150, true),
+                 Col("DESCRICAO", u("Descrição"), 220), Col("PR_VENDA", u("Preço"), 700, true)};
     return NovoRelatorio(l, c);
 }

@@ -2,6 +2,7 @@
 
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/base/Currency.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
@@ -13,14 +14,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-} // namespace
+using namespace relatorios_telas;
 
 void TfrmParProduto::Registrar()
 {
@@ -93,8 +87,8 @@ TParametrosRanking TfrmParProduto::Parametros() const
     p.porValor = cbOrdem->currentText() == QLatin1String("Valor");
     p.margem = edtMargem->text().toInt();
     p.informarPeriodo = PeriodoInformado();
-    p.inicio = QDate::fromString(edtDataIni->text(), QStringLiteral("dd/MM/yyyy"));
-    p.fim = QDate::fromString(edtDataFim->text(), QStringLiteral("dd/MM/yyyy"));
+    p.inicio = QDate::fromString(edtDataIni->text(), kData);
+    p.fim = QDate::fromString(edtDataFim->text(), kData);
     return p;
 }
 

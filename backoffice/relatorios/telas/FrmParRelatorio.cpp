@@ -2,7 +2,7 @@
 
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
-#include "common/base/Ambiente.h"
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -19,14 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace relatorios_telas;
+
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-const QString kData = QStringLiteral("dd/MM/yyyy");
 
 QComboBox* comboLista(QWidget* pai, const char* nome)
 {
@@ -184,14 +179,28 @@ void TfrmParRelatorio::AddPeriodo(bool comCaixa, bool fimDoMes)
     h->addWidget(new QLabel(u("até"), f));
     h->addWidget(edtDataFim);
     h->addStretch(1);
-    const QDate hoje = TAmbiente::Atual().Agora().date();
-    edtDataIni->setText(QDate(hoje.year(), hoje.month(), 1).toString(kData));
-    edtDataFim->setText(hoje.toString(kData));
+    const QDate d = hoje();
+    edtDataIni->setText(QDate(d.year(), d.month(), 1).toString(kData));
+    edtDataFim->setText(d.toString(kData));
     if (fimDoMes)
         connect(edtDataIni, &QLineEdit::editingFinished, this, [this] {
             const QDate d = QDate::fromString(edtDataIni->text(), kData);
-            if (d.isValid()) edtDataFim->setText(QDate(d.year(), d.month(), d.daysInMonth()).toString(kData));
+            if (d.isValid()) edtDataFim->setText(relatorios_telas::fimDoMes(d));
         });
+}
+
+QLineEdit* TfrmParRelatorio::AddData(const QString& rotulo)
+{
+    QFrame* f = AddLinha("pnlData");
+    auto* h = static_cast<QHBoxLayout*>(f->layout());
+    auto* l = new QLabel(rotulo, f);
+    l->setMinimumWidth(130);
+    h->addWidget(l);
+    QLineEdit* e = CampoDataTela("edtData", f);
+    e->setText(hoje().toString(kData));
+    h->addWidget(e);
+    h->addStretch(1);
+    return e;
 }
 
 QComboBox* TfrmParRelatorio::AddOpcoes(const char* nome, const QString& rotulo, const QStringList& opcoes)
@@ -279,6 +288,11 @@ TConjuntoRelatorio TfrmParRelatorio::ParaRelatorio(const TConjuntoConsulta& c, c
 bool TfrmParRelatorio::PeriodoInformado() const
 {
     return edtDataIni && (!chkPeriodo || chkPeriodo->isChecked());
+}
+
+QString TfrmParRelatorio::LegendaPeriodo(const QString& senao) const
+{
+    return PeriodoInformado() ? u("PERÍODO DE ") + edtDataIni->text() + u(" ATÉ ") + edtDataFim->text() : senao;
 }
 
 bool TfrmParRelatorio::LerPeriodo(TPeriodoRelatorio& periodo, const TPeriodoRelatorio& padrao)

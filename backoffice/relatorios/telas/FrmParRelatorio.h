@@ -87,6 +87,8 @@ protected:
     // "Informar Periodo" (or only the dates when `comCaixa` is false) with the first day of the
     // month and today; `fimDoMes`: leaving the start date moves the end to the last of its month.
     void AddPeriodo(bool comCaixa = true, bool fimDoMes = false);
+    // A row "pnlData" with a label and one date field "edtData", today.
+    QLineEdit* AddData(const QString& rotulo);
     // A fixed list of options, the first chosen.
     QComboBox* AddOpcoes(const char* nome, const QString& rotulo, const QStringList& opcoes);
     // A row of the window for the screen's own controls.
@@ -100,6 +102,8 @@ protected:
 
     // --- Helpers for MontarRelatorio --------------------------------------------------------------
     bool PeriodoInformado() const;
+    // "PERÍODO DE <start> ATÉ <end>" as the fields show them while the period is in use, else `senao`.
+    QString LegendaPeriodo(const QString& senao = {}) const;
     // The period of the run: the dates when ticked (or no box), else `padrao`; an invalid date
     // with the period in use says so and answers false.
     bool LerPeriodo(TPeriodoRelatorio& periodo, const TPeriodoRelatorio& padrao);

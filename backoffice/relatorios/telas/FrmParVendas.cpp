@@ -1,32 +1,17 @@
 #include "backoffice/relatorios/telas/FrmParVendas.h"
 
-#include "backoffice/comum/telas/ComponentesTela.h"
-#include "common/base/Ambiente.h"
-#include "common/base/Currency.h"
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+using namespace relatorios_telas;
+
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-const QString kData = QStringLiteral("dd/MM/yyyy");
-
-TColunaRelatorio col(const char* campo, const QString& titulo, int x, bool direita = false)
-{
-    return TfrmParRelatorio::Col(campo, titulo, x, direita);
-}
 
 Currency soma(const TConjuntoConsulta& c, const char* campo)
 {
@@ -74,16 +59,16 @@ std::unique_ptr<TRelatorioPintado> TfrmParFPG::MontarRelatorio()
     l.titulo = QStringLiteral("VENDAS POR FORMA DE PAGAMENTO");
     l.conjunto = p.detalhado ? QStringLiteral("frxDBFPGD") : QStringLiteral("frxDBFPG");
     l.formatos = {{QStringLiteral("VALOR"), TFormatoCampo::Moeda}};
-    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{col("DESCRICAO", QStringLiteral("Forma de pagamento"), 10),
-                                                        col("CODIGO", QStringLiteral("Venda"), 230, true),
-                                                        col("DATA_EMISSAO", QStringLiteral("Data"), 300),
-                                                        col("CAIXA", QStringLiteral("Caixa"), 380),
-                                                        col("LOGIN", u("Usuário"), 540),
-                                                        col("VALOR", QStringLiteral("Valor"), 690, true)}
-                            : QVector<TColunaRelatorio>{col("DESCRICAO", QStringLiteral("Forma de pagamento"), 10),
-                                                        col("VALOR", QStringLiteral("Valor"), 690, true)};
+    l.colunas = p.detalhado ? QVector<TColunaRelatorio>{Col("DESCRICAO", QStringLiteral("Forma de pagamento"), 10),
+                                                        Col("CODIGO", QStringLiteral("Venda"), 230, true),
+                                                        Col("DATA_EMISSAO", QStringLiteral("Data"), 300),
+                                                        Col("CAIXA", QStringLiteral("Caixa"), 380),
+                                                        Col("LOGIN", u("Usuário"), 540),
+                                                        Col("VALOR", QStringLiteral("Valor"), 690, true)}
+                            : QVector<TColunaRelatorio>{Col("DESCRICAO", QStringLiteral("Forma de pagamento"), 10),
+                                                        Col("VALOR", QStringLiteral("Valor"), 690, true)};
     auto r = NovoRelatorio(l, c);
-    r->linhasFinais = {QStringLiteral("Total: ") + FormatoRelatorio::Moeda(soma(c.Conjunto(l.conjunto), "VALOR").toVariant())};
+    r->linhasFinais = {QStringLiteral("Total: ") + moeda(soma(c.Conjunto(l.conjunto), "VALOR"))};
     return r;
 }
 
@@ -94,15 +79,7 @@ TfrmParDiario::TfrmParDiario(TDados& dados, QWidget* parent) : TfrmParRelatorio(
     setObjectName(QStringLiteral("frmParDiario"));
     setWindowTitle(QStringLiteral("Parâmetros - Diário de Caixa"));
     resize(480, 200);
-    QFrame* f = AddLinha("pnlData");
-    auto* h = static_cast<QHBoxLayout*>(f->layout());
-    auto* l = new QLabel(QStringLiteral("Data"), f);
-    l->setMinimumWidth(130);
-    h->addWidget(l);
-    edtData = CampoDataTela("edtData", f);
-    edtData->setText(TAmbiente::Atual().Agora().date().toString(kData));
-    h->addWidget(edtData);
-    h->addStretch(1);
+    edtData = AddData(QStringLiteral("Data"));
     cbCaixa = AddLista("cbCaixa", QStringLiteral("Caixa"), TListaRelatorio::Caixas);
     cbUsuario = AddLista("cbUsuario", u("Usuário"), TListaRelatorio::Usuarios);
 }
@@ -131,14 +108,14 @@ std::unique_ptr<TRelatorioPintado> TfrmParDiario::MontarRelatorio()
                   {QStringLiteral("SAIDA"), TFormatoCampo::Moeda},
                   {QStringLiteral("TROCA"), TFormatoCampo::Moeda},
                   {QStringLiteral("SALDO"), TFormatoCampo::Moeda}};
-    l.colunas = {col("HORA", QStringLiteral("Hora"), 10),          col("NUMERO", QStringLiteral("Venda"), 70, true),
-                 col("HISTORICO", u("Histórico"), 130),             col("LOGIN", u("Usuário"), 330),
-                 col("DESCRICAO", QStringLiteral("Caixa"), 420),    col("ENTRADA", QStringLiteral("Entrada"), 560, true),
-                 col("SAIDA", QStringLiteral("Saída"), 630, true), col("SALDO", QStringLiteral("Saldo"), 700, true)};
+    l.colunas = {Col("HORA", QStringLiteral("Hora"), 10),          Col("NUMERO", QStringLiteral("Venda"), 70, true),
+                 Col("HISTORICO", u("Histórico"), 130),             Col("LOGIN", u("Usuário"), 330),
+                 Col("DESCRICAO", QStringLiteral("Caixa"), 420),    Col("ENTRADA", QStringLiteral("Entrada"), 560, true),
+                 Col("SAIDA", QStringLiteral("Saída"), 630, true), Col("SALDO", QStringLiteral("Saldo"), 700, true)};
     auto r = NovoRelatorio(l, c);
     const TConjuntoConsulta& d = c.Conjunto(l.conjunto);
-    r->linhasFinais = {QStringLiteral("Entradas: ") + FormatoRelatorio::Moeda(soma(d, "ENTRADA").toVariant()) +
-                       u("   Saídas: ") + FormatoRelatorio::Moeda(soma(d, "SAIDA").toVariant())};
+    r->linhasFinais = {QStringLiteral("Entradas: ") + moeda(soma(d, "ENTRADA")) +
+                       u("   Saídas: ") + moeda(soma(d, "SAIDA"))};
     return r;
 }
 
@@ -163,7 +140,7 @@ TfrmParComissao::TfrmParComissao(TDados& dados, QWidget* parent) : TfrmParRelato
 QString TfrmParComissao::frxReportGetValue(const QString& variavel) const
 {
     if (variavel != QLatin1String("PARAMETRO")) return {};
-    return u("PERÍODO DE ") + edtDataIni->text() + u(" ATÉ ") + edtDataFim->text() + QStringLiteral(" | EMPRESA: ") +
+    return LegendaPeriodo() + QStringLiteral(" | EMPRESA: ") +
            Texto(cbEmpresa) + QStringLiteral(" | VENDEDORES:") + Texto(cbVendedor);
 }
 
@@ -184,24 +161,24 @@ std::unique_ptr<TRelatorioPintado> TfrmParComissao::MontarRelatorio()
                   {QStringLiteral("QTD"), TFormatoCampo::Quantidade},    {QStringLiteral("PERC_COMISSAO"), TFormatoCampo::Percentual}};
     l.paisagem = p.detalhado;
     l.colunas = p.detalhado
-                    ? QVector<TColunaRelatorio>{col("TIPO", QStringLiteral("Tipo"), 10),
-                                                col("NOME", QStringLiteral("Vendedor"), 60),
-                                                col("NUMERO", u("Número"), 230, true),
-                                                col("DATA_EMISSAO", QStringLiteral("Data"), 290),
-                                                col("CODIGO", u("Código"), 370, true),
-                                                col("DESCRICAO", u("Descrição"), 420),
-                                                col("QTD", QStringLiteral("Qtd."), 700, true),
-                                                col("PRECO", u("Preço"), 770, true),
-                                                col("TOTAL", QStringLiteral("Base"), 850, true),
-                                                col("PERC_COMISSAO", QStringLiteral("%"), 910, true),
-                                                col("VALOR_COMISSAO", u("Comissão"), 1000, true)}
-                    : QVector<TColunaRelatorio>{col("CODIGO", u("Código"), 10, true),
-                                                col("NOME", QStringLiteral("Vendedor"), 80),
-                                                col("COMISSAO", u("Comissão"), 690, true)};
+                    ? QVector<TColunaRelatorio>{Col("TIPO", QStringLiteral("Tipo"), 10),
+                                                Col("NOME", QStringLiteral("Vendedor"), 60),
+                                                Col("NUMERO", u("Número"), 230, true),
+                                                Col("DATA_EMISSAO", QStringLiteral("Data"), 290),
+                                                Col("CODIGO", u("Código"), 370, true),
+                                                Col("DESCRICAO", u("Descrição"), 420),
+                                                Col("QTD", QStringLiteral("Qtd."), 700, true),
+                                                Col("PRECO", u("Preço"), 770, true),
+                                                Col("TOTAL", QStringLiteral("Base"), 850, true),
+                                                Col("PERC_COMISSAO", QStringLiteral("%"), 910, true),
+                                                Col("VALOR_COMISSAO", u("Comissão"), 1000, true)}
+                    : QVector<TColunaRelatorio>{Col("CODIGO", u("Código"), 10, true),
+                                                Col("NOME", QStringLiteral("Vendedor"), 80),
+                                                Col("COMISSAO", u("Comissão"), 690, true)};
     auto r = NovoRelatorio(l, c);
     const TConjuntoConsulta& d = c.Conjunto(l.conjunto);
     r->linhasFinais = {u("Total de comissões: ") +
-                       FormatoRelatorio::Moeda(soma(d, p.detalhado ? "VALOR_COMISSAO" : "COMISSAO").toVariant())};
+                       moeda(soma(d, p.detalhado ? "VALOR_COMISSAO" : "COMISSAO"))};
     return r;
 }
 
@@ -246,12 +223,12 @@ std::unique_ptr<TRelatorioPintado> TfrmParOrcamento::MontarRelatorio()
     l.formatos = {{QStringLiteral("SUBTOTAL"), TFormatoCampo::Moeda},
                   {QStringLiteral("DESCONTO"), TFormatoCampo::Moeda},
                   {QStringLiteral("TOTAL"), TFormatoCampo::Moeda}};
-    l.colunas = {col("DATA", QStringLiteral("Data"), 10),          col("CODIGO", u("Número"), 80, true),
-                 col("CLIENTE", QStringLiteral("Cliente"), 140),   col("VENDEDOR", QStringLiteral("Vendedor"), 380),
-                 col("SITUACAO", QStringLiteral("Sit."), 540),     col("SUBTOTAL", QStringLiteral("Subtotal"), 620, true),
-                 col("TOTAL", QStringLiteral("Total"), 700, true)};
+    l.colunas = {Col("DATA", QStringLiteral("Data"), 10),          Col("CODIGO", u("Número"), 80, true),
+                 Col("CLIENTE", QStringLiteral("Cliente"), 140),   Col("VENDEDOR", QStringLiteral("Vendedor"), 380),
+                 Col("SITUACAO", QStringLiteral("Sit."), 540),     Col("SUBTOTAL", QStringLiteral("Subtotal"), 620, true),
+                 Col("TOTAL", QStringLiteral("Total"), 700, true)};
     auto r = NovoRelatorio(l, c);
     r->linhasFinais = {QStringLiteral("Total: ") +
-                       FormatoRelatorio::Moeda(soma(c.Conjunto(l.conjunto), "TOTAL").toVariant())};
+                       moeda(soma(c.Conjunto(l.conjunto), "TOTAL"))};
     return r;
 }

@@ -1,5 +1,6 @@
 #include "backoffice/relatorios/telas/FrmRelProdutosVendidos.h"
 
+#include "backoffice/relatorios/telas/TextoRelatorio.h"
 #include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -16,14 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace relatorios_telas;
+
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-const QString kData = QStringLiteral("dd/MM/yyyy");
 
 // The hourglass while the report is made, whatever way the run ends.
 struct TCursorEspera

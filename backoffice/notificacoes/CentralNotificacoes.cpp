@@ -7,18 +7,13 @@
 #include "common/base/MoedaTexto.h"
 #include "common/dados/Dados.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -350,12 +345,7 @@ const TVerificacao kVerificacoes[] = {
 
 } // namespace
 
-struct TCentralNotificacoes::TTarefa
-{
-    std::atomic<bool> rodando{false};
-};
-
-TCentralNotificacoes::TCentralNotificacoes(TDados& dados) : FDados(dados), FTarefa(std::make_shared<TTarefa>())
+TCentralNotificacoes::TCentralNotificacoes(TDados& dados) : FDados(dados)
 {
     Hoje = [this] {
         const QVariant d = FDados.Valor(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE"));
@@ -367,7 +357,8 @@ TCentralNotificacoes::TCentralNotificacoes(TDados& dados) : FDados(dados), FTare
 
 TCentralNotificacoes::~TCentralNotificacoes()
 {
-    AguardarSegundoPlano();
+    // Checks still running leave their connection before the data module may go; their answer is dropped.
+    FSegundoPlano.Encerrar();
 }
 
 const QVector<TItemCatalogo>& TCentralNotificacoes::Catalogo()
@@ -631,7 +622,7 @@ void TCentralNotificacoes::concluir(QVector<TNotificacao> verificadas)
 
 void TCentralNotificacoes::Avaliar()
 {
-    if (FAvaliando || FTarefa->rodando) return;
+    if (FAvaliando || FSegundoPlano.Pendentes() > 0) return;
     FAvaliando = true;
     QElapsedTimer t;
     t.start();
@@ -649,55 +640,30 @@ void TCentralNotificacoes::Avaliar()
 
 bool TCentralNotificacoes::AvaliarEmSegundoPlano(std::function<void()> pronto)
 {
-    if (FAvaliando || FTarefa->rodando.exchange(true)) return false;
+    if (FAvaliando || FSegundoPlano.Pendentes() > 0) return false;
     FConfigCarregada = false;
     CarregarConfig();
     const TContextoNotificacoes c = contexto();
-    const std::shared_ptr<TTarefa> tarefa = FTarefa;
-    TDados* dados = &FDados;
     const auto antes = AntesDaVerificacao;
-    QObject* alvo = QCoreApplication::instance();
-    QPointer<QObject> vivo(alvo);
-    // The central lives for the run (or outlives its tests' waits): the delivery checks the flag.
-    TCentralNotificacoes* eu = this;
-    QThreadPool::globalInstance()->start([tarefa, dados, c, antes, vivo, eu, pronto = std::move(pronto)]() mutable {
-        QVector<TNotificacao> lista;
-        QString nome;
-        try {
-            QSqlDatabase db = dados->NovaConexao(QStringLiteral("notificacoes"));
-            nome = db.connectionName();
-            lista = Verificar(db, c, antes);
-            db.rollback();
-            db.close();
-        } catch (const std::exception& e) {
-            TLog::Aviso(kModulo, QStringLiteral("avaliar"), QString::fromUtf8(e.what()));
-        }
-        if (!nome.isEmpty()) QSqlDatabase::removeDatabase(nome);
-        if (!vivo) {
-            tarefa->rodando = false;
-            return;
-        }
-        QMetaObject::invokeMethod(
-            vivo.data(),
-            [tarefa, eu, c, lista = std::move(lista), pronto = std::move(pronto)]() mutable {
-                eu->FAvaliando = true;
-                eu->recorrencia(lista, c);
-                eu->concluir(lista);
-                eu->FAvaliando = false;
-                tarefa->rodando = false;
-                TLog::Info(kModulo, QStringLiteral("avaliar"), QStringLiteral("%1 notificacao(oes)").arg(eu->FLista.size()));
-                if (pronto) pronto();
-            },
-            Qt::QueuedConnection);
-    });
+    FSegundoPlano.Executar<QVector<TNotificacao>>(
+        FDados.Conexao().connectionName(),
+        [c, antes](QSqlDatabase& db, const TPesquisaSegundoPlano::TSuperada&) { return Verificar(db, c, antes); },
+        [this, c, pronto = std::move(pronto)](QVector<TNotificacao> lista, const QString& erro) {
+            if (!erro.isEmpty()) TLog::Aviso(kModulo, QStringLiteral("avaliar"), erro);
+            FAvaliando = true;
+            recorrencia(lista, c);
+            concluir(lista);
+            FAvaliando = false;
+            TLog::Info(kModulo, QStringLiteral("avaliar"), QStringLiteral("%1 notificacao(oes)").arg(FLista.size()));
+            if (pronto) pronto();
+        });
     return true;
 }
 
 void TCentralNotificacoes::AguardarSegundoPlano()
 {
-    while (FTarefa && FTarefa->rodando) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThreadPool::globalInstance()->waitForDone(20);
+    // As long as the checks take, as before.
+    while (!FSegundoPlano.Aguardar(1000)) {
     }
 }
 

@@ -7,8 +7,11 @@
 // case, compared without case). A failing check is logged and the others still run.
 //
 // The count checks run on whatever connection Avaliar is given: the UI thread's, or a worker's own
-// connection (AvaliarEmSegundoPlano); the recurring service orders are generated on the main data
-// module afterwards, on the calling thread.
+// connection (AvaliarEmSegundoPlano, through TPesquisaSegundoPlano); the recurring service orders are
+// generated on the main data module afterwards, on the calling thread. A centre freed while its
+// checks run drops their answer.
+#include "common/db/PesquisaSegundoPlano.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
@@ -60,10 +63,11 @@ public:
 
     // Rebuilds the list from every check on the main connection (re-entry ignored).
     void Avaliar();
-    // The count checks on a worker with its own connection; `pronto` runs on this object's thread
-    // with the list rebuilt (after the recurring service orders). False when one is running.
+    // The count checks on a worker with its own connection; `pronto` runs on the application's
+    // thread with the list rebuilt (after the recurring service orders), unless this centre is freed
+    // first. False when one is running.
     bool AvaliarEmSegundoPlano(std::function<void()> pronto);
-    // Waits for a background evaluation (tests, program end).
+    // Lets a background evaluation end and its answer arrive (events processed; tests).
     void AguardarSegundoPlano();
 
     bool Publicar(const QString& aId, TNivelNotificacao aNivel, const QString& aTitulo, const QString& aDetalhe,
@@ -114,8 +118,7 @@ private:
     QMap<QString, QDate> FSilencio;
     bool FConfigCarregada = false;
     bool FAvaliando = false;
-    struct TTarefa;
-    std::shared_ptr<TTarefa> FTarefa;
+    TPesquisaSegundoPlano FSegundoPlano;
 };
 
 // The process-wide centre over the global data module, created on first use.

@@ -13,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThreadPool>
 
 namespace {
 
@@ -540,64 +539,49 @@ TBuscaSeriais::TBuscaSeriais(TDados& dados, QObject* parent) : QObject(parent), 
 
 TBuscaSeriais::~TBuscaSeriais()
 {
-    Aguardar();
+    // A search still reading leaves its connection before the data module may go.
+    m_pesquisa.Encerrar();
 }
 
-void TBuscaSeriais::Aguardar()
+bool TBuscaSeriais::Aguardar(int ms)
 {
-    QThreadPool::globalInstance()->waitForDone();
+    return m_pesquisa.Aguardar(ms);
 }
 
 void TBuscaSeriais::Pesquisar(const QString& texto)
 {
-    const int geracao = ++m_geracao;
     // The settings are read now, on this thread; the task only queries.
-    const bool porParte = TPesquisaLista::PorParteDaEmpresa(m_dados);
-    const QString t = texto.trimmed();
-    const int coluna = idx;
-    const bool asc = ascendente;
-    TDados* dados = &m_dados;
-    QThreadPool::globalInstance()->start([this, dados, geracao, porParte, t, coluna, asc] {
-        TPesquisaLista p({{QStringLiteral("Produto"), QStringLiteral("P.DESCRICAO"), TTipoPesquisa::Parte, {}},
-                          {u("Número de Série"), QStringLiteral("S.NUMERO_SERIE"), TTipoPesquisa::Parte, {}}},
-                         coluna);
-        p.DefinirPorParte(porParte);
-        p.DefinirDirecao(asc);
-        QList<TCondicaoPesquisa> c;
-        if (const auto k = p.Condicao(t)) c << *k;
-        const TConsultaPesquisa q = TPesquisaLista::Montar(
-            QStringLiteral("SELECT S.CODIGO, S.ID_PRODUTO, P.DESCRICAO, S.NUMERO_SERIE, S.DOC_SAIDA, S.SITUACAO, "
-                           "S.DATA_BAIXA FROM PRODUTO_SERIAL S LEFT JOIN PRODUTO P ON P.CODIGO = S.ID_PRODUTO "
-                           "/*where*/"),
-            c, false, p.Ordem());
-        std::vector<TLinhaSerial> linhas;
-        QString nome;
-        try {
-            QSqlDatabase db = dados->NovaConexao(QStringLiteral("seriais"));
-            nome = db.connectionName();
-            {
-                QSqlQuery s(db);
-                s.setForwardOnly(true);
-                if (s.prepare(q.sql)) {
-                    for (const QVariant& v : q.parametros) s.addBindValue(v);
-                    if (s.exec())
-                        while (s.next())
-                            linhas.push_back({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toString().trimmed(),
-                                              s.value(3).toString().trimmed(), s.value(4).toString().trimmed(),
-                                              s.value(5).toString().trimmed(), s.value(6).toDate()});
-                }
+    TPesquisaLista p({{QStringLiteral("Produto"), QStringLiteral("P.DESCRICAO"), TTipoPesquisa::Parte, {}},
+                      {u("Número de Série"), QStringLiteral("S.NUMERO_SERIE"), TTipoPesquisa::Parte, {}}},
+                     idx);
+    p.DefinirPorParte(TPesquisaLista::PorParteDaEmpresa(m_dados));
+    p.DefinirDirecao(ascendente);
+    QList<TCondicaoPesquisa> c;
+    if (const auto k = p.Condicao(texto.trimmed())) c << *k;
+    const TConsultaPesquisa q = TPesquisaLista::Montar(
+        QStringLiteral("SELECT S.CODIGO, S.ID_PRODUTO, P.DESCRICAO, S.NUMERO_SERIE, S.DOC_SAIDA, S.SITUACAO, "
+                       "S.DATA_BAIXA FROM PRODUTO_SERIAL S LEFT JOIN PRODUTO P ON P.CODIGO = S.ID_PRODUTO "
+                       "/*where*/"),
+        c, false, p.Ordem());
+    m_pesquisa.Executar<std::vector<TLinhaSerial>>(
+        m_dados.Conexao().connectionName(),
+        [q](QSqlDatabase& db, const TPesquisaSegundoPlano::TSuperada& superada) {
+            std::vector<TLinhaSerial> linhas;
+            QSqlQuery s(db);
+            s.setForwardOnly(true);
+            if (s.prepare(q.sql)) {
+                for (const QVariant& v : q.parametros) s.addBindValue(v);
+                if (s.exec())
+                    while (s.next() && !superada())
+                        linhas.push_back({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toString().trimmed(),
+                                          s.value(3).toString().trimmed(), s.value(4).toString().trimmed(),
+                                          s.value(5).toString().trimmed(), s.value(6).toDate()});
             }
-            db.close();
-        } catch (...) {
-            IgnorarFalha(QStringLiteral("Produtos"), QStringLiteral("pesquisa de seriais"));
-        }
-        if (!nome.isEmpty()) QSqlDatabase::removeDatabase(nome);
-        QMetaObject::invokeMethod(
-            this,
-            [this, geracao, linhas = std::move(linhas)] {
-                // Only the newest search reaches the grid.
-                if (geracao == m_geracao.load() && AoConcluir) AoConcluir(linhas);
-            },
-            Qt::QueuedConnection);
-    });
+            return linhas;
+        },
+        [this](std::vector<TLinhaSerial> linhas, const QString& erro) {
+            if (!erro.isEmpty())
+                TLog::Aviso(QStringLiteral("Produtos"), QStringLiteral("falha ignorada: pesquisa de seriais"), erro);
+            if (AoConcluir) AoConcluir(linhas);
+        });
 }

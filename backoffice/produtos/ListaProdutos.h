@@ -13,12 +13,12 @@
 #include "common/base/Currency.h"
 #include "common/dados/DireitosTela.h"
 #include "common/dados/PesquisaLista.h"
+#include "common/db/PesquisaSegundoPlano.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -140,8 +140,9 @@ private:
     bool m_temMais = false;
 };
 
-// The serial-number search of the "Seriais" tab on a pooled task with a connection of its own;
-// only the newest search reaches `AoConcluir` (on the thread of this object).
+// The serial-number search of the "Seriais" tab off the screen's thread (TPesquisaSegundoPlano):
+// only the newest search reaches `AoConcluir` (on the application's thread), and none once this
+// object is gone.
 struct TLinhaSerial
 {
     int codigo = 0, produto = 0;
@@ -158,15 +159,13 @@ public:
     // 0: by the product's description, 1: by the serial number.
     int idx = 0;
     bool ascendente = true;
-    // Starts a search; an earlier one still running is dropped when it ends.
+    // Starts a search; an earlier one still running is dropped (it stops reading, its answer is lost).
     void Pesquisar(const QString& texto);
-    // Waits for the tasks started (tests, closing).
-    void Aguardar();
+    // Lets the answers of the searches started arrive (events processed) for up to `ms`.
+    bool Aguardar(int ms = 30000);
     std::function<void(const std::vector<TLinhaSerial>&)> AoConcluir;
-    int Geracao() const { return m_geracao.load(); }
 
 private:
     TDados& m_dados;
-    std::shared_ptr<std::atomic<int>> m_vivo;
-    std::atomic<int> m_geracao{0};
+    TPesquisaSegundoPlano m_pesquisa;
 };

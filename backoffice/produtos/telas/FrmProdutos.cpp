@@ -929,7 +929,7 @@ void TfrmProdutos::btnImprimirClick()
 void TfrmProdutos::btnFecharClick()
 {
     FDados.Commit();
-    m_seriais->Aguardar();
+    // A serial search still running is dropped with the window (its answer never arrives).
     close();
 }
 

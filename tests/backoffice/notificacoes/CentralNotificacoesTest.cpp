@@ -6,8 +6,12 @@
 #include "tests/support/TextoDosLogs.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 
 using testsupport::BancoTeste;
 
@@ -335,6 +339,25 @@ TEST_F(Central, EmSegundoPlanoComConexaoPropria)
     EXPECT_TRUE(pronto);
     EXPECT_EQ(titulos("NFCE_CONTINGENCIA"), QStringList{"1 NFC-e em contingência"});
     EXPECT_EQ(titulos("BACKUP").size(), 1);
+}
+
+TEST_F(Central, LiberadaComAvaliacaoEmCursoDescartaAResposta)
+{
+    central->PastaBackup = [] { return QString(); };
+    std::atomic<bool> comecou{false};
+    // The first check holds the worker a moment, so the centre is freed while its checks run.
+    central->AntesDaVerificacao = [&comecou](const QString&) {
+        if (!comecou.exchange(true)) QThread::msleep(300);
+    };
+    bool pronto = false;
+    ASSERT_TRUE(central->AvaliarEmSegundoPlano([&] { pronto = true; }));
+    while (!comecou) QThread::msleep(2);
+    central.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pronto);
+    // The data module is still usable: the worker left its own connection.
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM EMPRESA").toInt(), 1);
 }
 
 // ---- toasts ----------------------------------------------------------------------------------------

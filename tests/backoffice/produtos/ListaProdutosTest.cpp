@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <iostream>
 #include <optional>
 
@@ -362,6 +365,30 @@ TEST_F(ProdutosTeste, SoAUltimaDeVinteBuscasDeSeriaisChegaAGrade)
     b.Aguardar();
     QCoreApplication::processEvents();
     EXPECT_EQ(chegadas, QStringList{"SN-BBB"});
+}
+
+TEST_F(ProdutosTeste, BuscaDeSeriaisFechadaComPesquisaEmCursoNaoEntregaNemEsperaOutrasTarefas)
+{
+    exec("INSERT INTO PRODUTO_SERIAL (CODIGO, ID_PRODUTO, NUMERO_SERIE) VALUES (1, 10, 'SN-AAA')");
+    dados->Commit();
+    // Another part of the program keeps a pooled task busy for a while.
+    std::atomic<bool> solta{false};
+    QThreadPool::globalInstance()->start([&solta] {
+        for (int i = 0; i < 500 && !solta; ++i) QThread::msleep(10);
+    });
+    bool chegou = false;
+    auto b = std::make_unique<TBuscaSeriais>(*dados);
+    b->AoConcluir = [&](const std::vector<TLinhaSerial>&) { chegou = true; };
+    b->Pesquisar(QStringLiteral("SN"));
+    QElapsedTimer t;
+    t.start();
+    b.reset(); // the window closes with its search in flight
+    EXPECT_LT(t.elapsed(), 3000);
+    solta = true;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chegou);
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRODUTO_SERIAL").toInt(), 1);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "shell/Menu.h"
 #include "shell/Principal.h"
 #include "tests/support/telasrelatorio/MenuRelatorioTeste.h"
+#include "tests/support/telasrelatorio/RelatorioTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -21,36 +22,23 @@
 #include <QTimer>
 #include <optional>
 
-using testsupport::BancoTeste;
+using testsupport::RelatorioTeste;
+using testsupport::u;
 
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The current company is 1. Products of company 1: 1 ARROZ (price changed 10/05), 2 OLEO (single
 // stage), 4 ZERO, 5 NEG; 3 OUTRA of company 2 (single stage). CFOP 1102 entry, 5102 and 5929 exit.
 // May 2026: a fiscal purchase of company 1 (a blocked item), a non-fiscal one, one of company 2;
 // adjustments; NFC-e 501 authorised (a blocked item), a cancelled one, one of company 2; NF-e 9001
 // entry in contingency "7", 9002 exit, 9003 exit of finality "2".
-class FiscalTeste : public BancoTeste
+class FiscalTeste : public RelatorioTeste
 {
 public:
-    std::optional<TServico<TAmbiente>::Troca> ambiente;
-
-    void exec(const QString& sql, const QVariantList& p = {}) { dados->Executa(sql, p); }
-
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        Dados = dados.get();
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 5, 20), QTime(9, 0))));
-        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, UF) VALUES (1, 'LOJA UM', 'LOJA UM', '11.222.333/0001-81', "
-             "'SP')");
-        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, UF) VALUES (2, 'LOJA DOIS', 'LOJA DOIS', "
-             "'11.222.333/0001-81', 'SP')");
+        RelatorioTeste::SetUp();
+        empresas({{1, "LOJA UM"}, {2, "LOJA DOIS"}});
         for (const auto& [c, mov] : std::vector<std::pair<int, const char*>>{{1102, "E"}, {5102, "S"}, {5929, "S"}})
             exec("UPDATE OR INSERT INTO CFOP (CODIGO, MOV_ES) VALUES (?, ?) MATCHING (CODIGO)", {c, mov});
         struct P
@@ -134,16 +122,7 @@ public:
         itemNfe(122, 12, 2, "1", "20", "5102", "60", "500");
         nfe(13, 9003, "2", "S", "2", QDate(2026, 5, 8));
         itemNfe(131, 13, 2, "1", "99", "5929", "60", "500");
-        dados->Commit();
-        dados->idEmpresa = 1;
-        dados->idUsuario = 1;
-        dados->AbreEmpresa();
-    }
-
-    void TearDown() override
-    {
-        Dados = nullptr;
-        BancoTeste::TearDown();
+        abrirEmpresa();
     }
 
     static QStringList linhas(const TConjuntoConsulta& c, const QStringList& campos, const QStringList& numeros)

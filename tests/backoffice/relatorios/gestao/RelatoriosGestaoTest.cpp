@@ -9,6 +9,7 @@
 #include "shell/Menu.h"
 #include "shell/Principal.h"
 #include "tests/support/telasrelatorio/MenuRelatorioTeste.h"
+#include "tests/support/telasrelatorio/RelatorioTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -23,35 +24,23 @@
 #include <QTimer>
 #include <optional>
 
-using testsupport::BancoTeste;
+using testsupport::RelatorioTeste;
+using testsupport::u;
 
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Today is 20/05/2026. Companies 1 (3 days' grace, 0.5 % a day), 2 and 150; customer 10 ANA,
 // supplier 20; salespeople 1 ANA V (CMA 0, CMP 3), 2 BRUNO (CMA 5), 3 CAIO (no rate); users 7
 // OPERADOR and 8 GERENTE; accounts 50 CAIXA 01 (register), 60 BANCO (bank), 61 COFRE (safe), 62
 // DINHEIRO LOJA (cash); plan items 1 VENDAS and 2 DESPESAS.
-class GestaoTeste : public BancoTeste
+class GestaoTeste : public RelatorioTeste
 {
 public:
-    std::optional<TServico<TAmbiente>::Troca> ambiente;
-
-    void exec(const QString& sql, const QVariantList& p = {}) { dados->Executa(sql, p); }
-
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        Dados = dados.get();
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 5, 20), QTime(9, 0))));
-        for (const auto& [c, nome] : std::vector<std::pair<int, const char*>>{{1, "LOJA UM"}, {2, "LOJA DOIS"}, {150, "LOJA 150"}})
-            exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, UF, CARENCIA_JUROS, JUROS_DIA) VALUES (?, ?, ?, "
-                 "'11.222.333/0001-81', 'SP', 3, 0.5)",
-                 {c, nome, nome});
+        RelatorioTeste::SetUp();
+        empresas({{1, "LOJA UM"}, {2, "LOJA DOIS"}, {150, "LOJA 150"}});
+        exec("UPDATE EMPRESA SET CARENCIA_JUROS = 3, JUROS_DIA = 0.5");
         exec("INSERT INTO PESSOA (CODIGO, EMPRESA, RAZAO, FANTASIA, CLI, FORN, ATIVO) VALUES (10, 1, 'ANA', 'ANA F', 'S', "
              "'N', 'S')");
         exec("INSERT INTO PESSOA (CODIGO, EMPRESA, RAZAO, FANTASIA, CLI, FORN, ATIVO) VALUES (20, 1, 'DISTRIBUIDORA', "
@@ -174,17 +163,8 @@ public:
             exec("INSERT INTO CAIXA (CODIGO, EMISSAO, EMPRESA, FKCONTA, FKPLANO, ENTRADA, SAIDA, ECARTAO, FK_CONTA1, "
                  "HISTORICO, DOC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'LANCAMENTO', 'D')",
                  {k.c, k.d, k.emp, k.conta, k.plano, k.entrada, k.saida, k.cartao, k.conta1});
-        dados->Commit();
-        dados->idEmpresa = 1;
-        dados->idUsuario = 1;
         dados->vUsuario = "SUPERVISOR";
-        dados->AbreEmpresa();
-    }
-
-    void TearDown() override
-    {
-        Dados = nullptr;
-        BancoTeste::TearDown();
+        abrirEmpresa();
     }
 
     // The fields of each row joined by blanks; amounts with two places.
@@ -202,12 +182,6 @@ public:
             r << l.join(' ');
         }
         return r;
-    }
-    bool mostrou(const QString& trecho) const
-    {
-        for (const auto& r : dialogos->registros)
-            if (r.texto.contains(trecho)) return true;
-        return false;
     }
 };
 

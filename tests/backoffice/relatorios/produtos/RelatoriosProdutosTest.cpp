@@ -14,6 +14,7 @@
 #include "shell/Menu.h"
 #include "shell/Principal.h"
 #include "tests/support/telasrelatorio/MenuRelatorioTeste.h"
+#include "tests/support/telasrelatorio/RelatorioTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -31,14 +32,10 @@
 #include <functional>
 #include <optional>
 
-using testsupport::BancoTeste;
+using testsupport::RelatorioTeste;
+using testsupport::u;
 
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Companies 1, 2 and 150; groups 1 BEBIDAS and 2 MERCEARIA; products 1 ARROZ (cost 10, NCM with
 // dots), 2 FEIJAO (cost 0), 3 REFRIGERANTE (six-digit NCM), 4 AGUA, 5 SUCO (no group, no NCM);
@@ -49,13 +46,9 @@ QString u(const char* s)
 //   104 C 12/05 company 1, ANA, VITOR: 50 ARROZ (cancelled)
 //   105 X 13/05 company 150, no customer nor salesperson: 2 AGUA at 5 (open at the counter)
 //   106 F 15/04 company 1, ANA, no salesperson: 3 FEIJAO at 10
-class RelatoriosTeste : public BancoTeste
+class RelatoriosTeste : public RelatorioTeste
 {
 public:
-    std::optional<TServico<TAmbiente>::Troca> ambiente;
-
-    void exec(const QString& sql, const QVariantList& p = {}) { dados->Executa(sql, p); }
-
     void venda(int c, const char* sit, QDate d, const QVariant& empresa, const QVariant& cli, const QVariant& vend)
     {
         exec("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, DATA_EMISSAO, FKEMPRESA, ID_CLIENTE, FK_VENDEDOR, SUBTOTAL, "
@@ -71,13 +64,8 @@ public:
 
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        Dados = dados.get();
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 5, 20), QTime(9, 0))));
-        for (const auto& [c, nome] : std::vector<std::pair<int, const char*>>{
-                 {1, "LOJA UM"}, {2, "LOJA DOIS"}, {150, "LOJA CENTO E CINQUENTA"}})
-            exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, UF) VALUES (?, ?, ?, '11.222.333/0001-81', 'SP')",
-                 {c, nome, nome});
+        RelatorioTeste::SetUp();
+        empresas({{1, "LOJA UM"}, {2, "LOJA DOIS"}, {150, "LOJA CENTO E CINQUENTA"}});
         exec("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (1, 'BEBIDAS')");
         exec("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (2, 'MERCEARIA')");
         struct P
@@ -114,23 +102,7 @@ public:
         item(1051, 105, 4, "2", "5", "10");
         venda(106, "F", QDate(2026, 4, 15), 1, 10, QVariant());
         item(1061, 106, 2, "3", "10", "30");
-        dados->Commit();
-        dados->idEmpresa = 1;
-        dados->idUsuario = 1;
-        dados->AbreEmpresa();
-    }
-
-    void TearDown() override
-    {
-        Dados = nullptr;
-        BancoTeste::TearDown();
-    }
-
-    bool mostrou(const QString& trecho) const
-    {
-        for (const auto& r : dialogos->registros)
-            if (r.texto.contains(trecho)) return true;
-        return false;
+        abrirEmpresa();
     }
 };
 

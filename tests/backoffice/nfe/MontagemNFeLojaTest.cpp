@@ -2,21 +2,11 @@
 // fills the items from the shop's products (a product in sizes, the basic basket kit), the save
 // recalculates them, and the document built from those rows is signed and passes the official
 // schema, in the preview (nothing stored) and for the transmission.
-#include "backoffice/demonstracao/LojaDemonstracao.h"
 #include "backoffice/nfe/EdicaoNFe.h"
 #include "backoffice/nfe/MontagemNFe.h"
-#include "common/base/Ambiente.h"
-#include "common/cripto/Crypt.h"
-#include "common/dados/DMEstoque.h"
-#include "common/dados/Dados.h"
-#include "fiscal/nfe/engine/FiscNFe.h"
-#include "shell/Demonstracao.h"
-#include "tests/support/db/BancoTeste.h"
-#include "tests/support/motor/MotorDeTeste.h"
+#include "tests/support/lojademo/LojaDemoNFeTeste.h"
 
-#include <QDir>
 #include <QSqlQuery>
-#include <optional>
 
 namespace {
 
@@ -25,48 +15,21 @@ Currency c(const char* v)
     return Currency::parse(QString::fromLatin1(v)).value();
 }
 
-class MontagemNFeLojaTeste : public testsupport::BancoTeste
+class MontagemNFeLojaTeste : public testsupport::LojaDemoNFeTeste
 {
 protected:
-    std::optional<TServico<TAmbiente>::Troca> ambiente;
-    std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TEdicaoNFe> nfe;
-    std::unique_ptr<TFiscNFe> motor;
 
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        Dados = dados.get();
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime::currentDateTime()));
-        TCofre::DefinirPasta(QDir(pasta.path()).filePath(QStringLiteral("cofre")));
-        PreencherDemonstracao(*dados, QStringLiteral("senha1"));
-        TOpcoesLojaDemonstracao o;
-        o.pasta = QDir(pasta.path()).filePath(QStringLiteral("demo"));
-        o.pastaSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe");
-        o.senhaCaixa = QStringLiteral("caixa1");
-        CompletarLojaDemonstracao(*dados, o);
-        TCofre::DefinirPasta(QString());
-        dados->idEmpresa = 1;
-        dados->idUsuario = 1;
-        dados->AbreEmpresa();
-        estoque = std::make_unique<TDMEstoque>(dados.get());
-        DMEstoque = estoque.get();
+        LojaDemoNFeTeste::SetUp();
         nfe = std::make_unique<TEdicaoNFe>(*dados, *estoque);
-        motor = std::make_unique<TFiscNFe>();
-        testsupport::OpcoesMotorDeTeste om;
-        om.modelo = TpcnModeloDF::moNFe;
-        om.comCSC = false;
-        testsupport::ConfigurarMotorDeTeste(motor->Configuracoes(), pasta.path(), om);
     }
 
     void TearDown() override
     {
-        motor.reset();
         nfe.reset();
-        DMEstoque = nullptr;
-        estoque.reset();
-        Dados = nullptr;
-        BancoTeste::TearDown();
+        LojaDemoNFeTeste::TearDown();
     }
 
     void lancar(int produto, const char* qtd, int grade = 0)

@@ -2,7 +2,6 @@
 // strict mode (mutual TLS, every request checked against the official schemas and with xmlsec1):
 // each kind of answer ends in one status of the NF-e row, contingency signs and stores without
 // sending, and returns that do not name their origin items are refused from 1 September 2026.
-#include "backoffice/demonstracao/LojaDemonstracao.h"
 #include "backoffice/nfe/EdicaoNFe.h"
 #include "backoffice/nfe/TransmissaoNFe.h"
 #include "common/base/Ambiente.h"
@@ -13,12 +12,12 @@
 #include "fiscal/engine/FiscRelogio.h"
 #include "fiscal/nfe/engine/FiscNFe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
-#include "shell/Demonstracao.h"
 #include "simulacao/SefazLocal.h"
 #include "simulacao/TestPki.h"
 #include "simulacao/Xmlsec.h"
 #include "tests/support/RaizesDeTeste.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/lojademo/LojaDemoNFeTeste.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -49,13 +48,7 @@ protected:
         QDateTime agora = QDateTime::currentDateTime();
         agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
         ambiente.emplace(std::make_unique<TAmbienteFixo>(agora));
-        TCofre::DefinirPasta(QDir(pasta.path()).filePath(QStringLiteral("cofre")));
-        PreencherDemonstracao(*dados, QStringLiteral("senha1"));
-        TOpcoesLojaDemonstracao o;
-        o.pasta = QDir(pasta.path()).filePath(QStringLiteral("demo"));
-        o.pastaSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe");
-        o.senhaCaixa = QStringLiteral("caixa1");
-        CompletarLojaDemonstracao(*dados, o);
+        testsupport::MontarLojaDemonstracao(*dados, pasta.path());
         // The shop's settings as the settings form leaves them, with the test authority's certificate.
         const auto& pki = testsupport::TestPki::get();
         exec("UPDATE VENDAS_PARAMETROS SET CAMINHO_CERTIFICADO = ?, SENHACERTIFICADO = ?, AGUARDAR = 1, "

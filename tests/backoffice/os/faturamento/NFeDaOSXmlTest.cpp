@@ -1,65 +1,16 @@
 // The open NF-e of an order's parts, billed in the demonstration shop, builds (as the NF-e screen's
 // transmission builds it) into a signed layout 4.00 document that xmllint accepts under the
 // official NF-e schema.
-#include "backoffice/demonstracao/LojaDemonstracao.h"
 #include "backoffice/nfe/MontagemNFe.h"
 #include "backoffice/os/faturamento/OSFaturamento.h"
-#include "common/base/Ambiente.h"
-#include "common/cripto/Crypt.h"
-#include "common/dados/DMEstoque.h"
-#include "common/dados/Dados.h"
-#include "fiscal/nfe/engine/FiscNFe.h"
-#include "shell/Demonstracao.h"
 #include "simulacao/Xmlsec.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/db/BancoTeste.h"
-#include "tests/support/motor/MotorDeTeste.h"
-
-#include <QDir>
-#include <optional>
+#include "tests/support/lojademo/LojaDemoNFeTeste.h"
 
 namespace {
 
-class NFeDaOSXml : public testsupport::BancoTeste
+class NFeDaOSXml : public testsupport::LojaDemoNFeTeste
 {
-protected:
-    std::optional<TServico<TAmbiente>::Troca> ambiente;
-    std::unique_ptr<TDMEstoque> estoque;
-    std::unique_ptr<TFiscNFe> motor;
-
-    void SetUp() override
-    {
-        BancoTeste::SetUp();
-        Dados = dados.get();
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime::currentDateTime()));
-        TCofre::DefinirPasta(QDir(pasta.path()).filePath(QStringLiteral("cofre")));
-        PreencherDemonstracao(*dados, QStringLiteral("senha1"));
-        TOpcoesLojaDemonstracao o;
-        o.pasta = QDir(pasta.path()).filePath(QStringLiteral("demo"));
-        o.pastaSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe");
-        o.senhaCaixa = QStringLiteral("caixa1");
-        CompletarLojaDemonstracao(*dados, o);
-        TCofre::DefinirPasta(QString());
-        dados->idEmpresa = 1;
-        dados->idUsuario = 1;
-        dados->AbreEmpresa();
-        estoque = std::make_unique<TDMEstoque>(dados.get());
-        DMEstoque = estoque.get();
-        motor = std::make_unique<TFiscNFe>();
-        testsupport::OpcoesMotorDeTeste om;
-        om.modelo = TpcnModeloDF::moNFe;
-        om.comCSC = false;
-        testsupport::ConfigurarMotorDeTeste(motor->Configuracoes(), pasta.path(), om);
-    }
-
-    void TearDown() override
-    {
-        motor.reset();
-        DMEstoque = nullptr;
-        estoque.reset();
-        Dados = nullptr;
-        BancoTeste::TearDown();
-    }
 };
 
 TEST_F(NFeDaOSXml, NotaDasPecasPassaNoSchema)

@@ -94,6 +94,84 @@ QString tomador(const TCTe& c)
     }
 }
 
+QString tipoServico(int t)
+{
+    switch (t) {
+    case 6: return QStringLiteral("TRANSP. PESSOAS");
+    case 7: return QStringLiteral("TRANSP. VALORES");
+    case 8: return QStringLiteral("EXCESSO BAGAGEM");
+    default: return QString::number(t);
+    }
+}
+
+// The values of the service and the ICMS, from `y`; the new height.
+double valores(TRLBanda& b, double W, double y, const TCTe& c)
+{
+    Rotulo(b, QStringLiteral("COMPONENTES DO VALOR DA PRESTAÇÃO DO SERVIÇO"), 0, y, W, fonte(8, true));
+    y += 13;
+    const double w4 = W / 4;
+    int k = 0;
+    for (const TCompCTe& comp : c.vPrest.Comp) {
+        campo(b, (k % 2) * w4, y + (k / 2) * 24, w4, 24, comp.xNome, dinheiro(comp.vComp), Qt::AlignRight);
+        ++k;
+    }
+    const double alturaComp = std::max(1, (k + 1) / 2) * 24;
+    campo(b, 2 * w4, y, w4, 24, QStringLiteral("VALOR TOTAL DO SERVIÇO"), dinheiro(c.vPrest.vTPrest), Qt::AlignRight);
+    campo(b, 3 * w4, y, w4, 24, QStringLiteral("VALOR A RECEBER"), dinheiro(c.vPrest.vRec), Qt::AlignRight);
+    y += std::max(alturaComp, 24.0) + 4;
+    const TICMSCTe& i = c.imp.ICMS;
+    const double w5 = W / 5;
+    campo(b, 0, y, w5 * 2, 28, QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), QStringLiteral("CST ") + (i.SN ? QStringLiteral("90 - SIMPLES NACIONAL") : i.CST));
+    campo(b, 2 * w5, y, w5, 28, QStringLiteral("BASE DE CÁLCULO"), dinheiro(i.vBC), Qt::AlignRight);
+    campo(b, 3 * w5, y, w5, 28, QStringLiteral("ALÍQ. ICMS"), dinheiro(i.pICMS), Qt::AlignRight);
+    campo(b, 4 * w5, y, w5, 28, QStringLiteral("VALOR ICMS"), dinheiro(i.vICMS), Qt::AlignRight);
+    return y + 32;
+}
+
+// A titled box of free text from `y`; the new height.
+double quadroTexto(TRLBanda& b, double W, double y, const QString& titulo, const QString& texto, double minimo)
+{
+    Rotulo(b, titulo, 0, y, W, fonte(8, true));
+    y += 13;
+    const double base = Memo(b, texto, 4, y + 2, W - 8, fonte(8)).Base();
+    Quadro(b, 0, y, W, std::max(minimo, base - y + 4));
+    return y + std::max(minimo, base - y + 4) + 4;
+}
+
+// The remarks of the taxpayer and of the tax authority.
+QString observacoes(const TCTe& c)
+{
+    QString obs = c.xObs;
+    for (const TObsFiscoCTe& o : c.ObsFisco) obs += (obs.isEmpty() ? QString() : QStringLiteral("\n")) + o.xTexto;
+    return obs;
+}
+
+// The body of a CT-e OS: the taker, the service, the vehicle and the charter's registration,
+// the values, the ICMS and the remarks.
+void corpoOS(TRLBanda& b, double W, double y, const TCTe& c)
+{
+    parte(b, 0, y, W, QStringLiteral("TOMADOR DO SERVIÇO"), c.toma);
+    y += 66;
+    const double w4 = W / 4;
+    campo(b, 0, y, w4 * 3, 28, QStringLiteral("DESCRIÇÃO DO SERVIÇO PRESTADO"), c.infServico.xDescServ);
+    campo(b, w4 * 3, y, w4, 28, QStringLiteral("QUANTIDADE"), dinheiro(c.infServico.qCarga, 4), Qt::AlignRight);
+    y += 32;
+    const double w5 = W / 5;
+    campo(b, 0, y, w5, 28, QStringLiteral("PLACA DO VEÍCULO"), c.rodoOS.placa);
+    campo(b, w5, y, w5 * 0.6, 28, QStringLiteral("UF"), c.rodoOS.UF);
+    campo(b, w5 * 1.6, y, w5 * 1.2, 28, QStringLiteral("RENAVAM"), c.rodoOS.RENAVAM);
+    if (!c.rodoOS.TAF.isEmpty())
+        campo(b, w5 * 2.8, y, W - w5 * 2.8, 28, QStringLiteral("TERMO DE AUTORIZAÇÃO DE FRETAMENTO (TAF)"), c.rodoOS.TAF);
+    else
+        campo(b, w5 * 2.8, y, W - w5 * 2.8, 28, QStringLiteral("Nº DO REGISTRO ESTADUAL"), c.rodoOS.NroRegEstadual);
+    y += 32;
+    y = valores(b, W, y, c);
+    if (!c.imp.vTotTrib.isZero() || !c.imp.infAdFisco.isEmpty())
+        y = quadroTexto(b, W, y, QStringLiteral("INFORMAÇÕES ADICIONAIS DE INTERESSE DO FISCO"), c.imp.infAdFisco, 24);
+    y = quadroTexto(b, W, y, QStringLiteral("OBSERVAÇÕES"), observacoes(c), 40);
+    b.Altura = y;
+}
+
 void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
 {
     const QString chave = c.Chave();
@@ -117,9 +195,11 @@ void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
         // The title and the modal.
         const double xt = we, wt = W * 0.33;
         Quadro(b, xt, 0, wt, 110);
-        Rotulo(b, QStringLiteral("DACTE"), xt, 6, wt, fonte(14, true), Qt::AlignHCenter);
-        Memo(b, QStringLiteral("Documento Auxiliar do Conhecimento de Transporte Eletrônico"), xt + 6, 26, wt - 12, fonte(8),
-             Qt::AlignHCenter);
+        Rotulo(b, c.EhOS() ? QStringLiteral("DACTE OS") : QStringLiteral("DACTE"), xt, 6, wt, fonte(14, true), Qt::AlignHCenter);
+        Memo(b,
+             c.EhOS() ? QStringLiteral("Documento Auxiliar do Conhecimento de Transporte Eletrônico para Outros Serviços")
+                      : QStringLiteral("Documento Auxiliar do Conhecimento de Transporte Eletrônico"),
+             xt + 6, 26, wt - 12, fonte(8), Qt::AlignHCenter);
         Rotulo(b, QStringLiteral("MODAL"), xt, 62, wt, fonte(7), Qt::AlignHCenter);
         Rotulo(b, QStringLiteral("RODOVIÁRIO"), xt, 74, wt, fonte(10, true), Qt::AlignHCenter);
         // The QR code.
@@ -138,7 +218,10 @@ void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
         campo(b, 2 * w8, y, w8 * 1.5, 28, QStringLiteral("NÚMERO"), QString::number(c.ide.nCT));
         campo(b, 3.5 * w8, y, w8 * 2, 28, QStringLiteral("DATA E HORA DE EMISSÃO"), FiscTextoRelatorio::FormatDateTimeBr(c.ide.dhEmi));
         campo(b, 5.5 * w8, y, w8 * 1.25, 28, QStringLiteral("TIPO DO CT-e"), tipoCTe(c.ide.tpCTe));
-        campo(b, 6.75 * w8, y, W - 6.75 * w8, 28, QStringLiteral("TOMADOR"), tomador(c));
+        if (c.EhOS())
+            campo(b, 6.75 * w8, y, W - 6.75 * w8, 28, QStringLiteral("TIPO DO SERVIÇO"), tipoServico(c.ide.tpServ));
+        else
+            campo(b, 6.75 * w8, y, W - 6.75 * w8, 28, QStringLiteral("TOMADOR"), tomador(c));
         y += 28;
         Quadro(b, 0, y, W, 34);
         TRLCodigoBarras& cb = b.Adicionar<TRLCodigoBarras>(QStringLiteral("rlBarraChave"));
@@ -171,6 +254,10 @@ void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
                    Qt::AlignHCenter);
             y += 18;
         }
+        if (c.EhOS()) {
+            corpoOS(b, W, y, c);
+            return true;
+        }
         parte(b, 0, y, W / 2, QStringLiteral("REMETENTE"), c.rem);
         parte(b, W / 2, y, W / 2, QStringLiteral("DESTINATÁRIO"), c.dest);
         y += 66;
@@ -182,27 +269,8 @@ void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
         for (const TInfQCTe& i : c.infCarga.infQ) q += (q.isEmpty() ? QString() : QStringLiteral("; ")) + i.tpMed + QLatin1Char(' ') + dinheiro(i.qCarga, 4);
         campo(b, w3 * 2.2, y, W - w3 * 2.2, 28, QStringLiteral("QUANTIDADE"), q);
         y += 32;
-        // The values of the service.
-        Rotulo(b, QStringLiteral("COMPONENTES DO VALOR DA PRESTAÇÃO DO SERVIÇO"), 0, y, W, fonte(8, true));
-        y += 13;
-        const double w4 = W / 4;
-        int k = 0;
-        for (const TCompCTe& comp : c.vPrest.Comp) {
-            campo(b, (k % 2) * w4, y + (k / 2) * 24, w4, 24, comp.xNome, dinheiro(comp.vComp), Qt::AlignRight);
-            ++k;
-        }
-        const double alturaComp = std::max(1, (k + 1) / 2) * 24;
-        campo(b, 2 * w4, y, w4, 24, QStringLiteral("VALOR TOTAL DO SERVIÇO"), dinheiro(c.vPrest.vTPrest), Qt::AlignRight);
-        campo(b, 3 * w4, y, w4, 24, QStringLiteral("VALOR A RECEBER"), dinheiro(c.vPrest.vRec), Qt::AlignRight);
-        y += std::max(alturaComp, 24.0) + 4;
-        // ICMS.
-        const TICMSCTe& i = c.imp.ICMS;
-        const double w5 = W / 5;
-        campo(b, 0, y, w5 * 2, 28, QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), QStringLiteral("CST ") + (i.SN ? QStringLiteral("90 - SIMPLES NACIONAL") : i.CST));
-        campo(b, 2 * w5, y, w5, 28, QStringLiteral("BASE DE CÁLCULO"), dinheiro(i.vBC), Qt::AlignRight);
-        campo(b, 3 * w5, y, w5, 28, QStringLiteral("ALÍQ. ICMS"), dinheiro(i.pICMS), Qt::AlignRight);
-        campo(b, 4 * w5, y, w5, 28, QStringLiteral("VALOR ICMS"), dinheiro(i.vICMS), Qt::AlignRight);
-        y += 32;
+        // The values of the service and the ICMS.
+        y = valores(b, W, y, c);
         // The documents carried.
         Rotulo(b, QStringLiteral("DOCUMENTOS ORIGINÁRIOS"), 0, y, W, fonte(8, true));
         y += 13;
@@ -214,14 +282,7 @@ void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
         const double baseDocs = Memo(b, docs.join(QLatin1Char('\n')), 4, y + 2, W - 8, fonte(8)).Base();
         Quadro(b, 0, y, W, std::max(24.0, baseDocs - y + 4));
         y += std::max(24.0, baseDocs - y + 4) + 4;
-        // Remarks.
-        QString obs = c.xObs;
-        for (const TObsFiscoCTe& o : c.ObsFisco) obs += (obs.isEmpty() ? QString() : QStringLiteral("\n")) + o.xTexto;
-        Rotulo(b, QStringLiteral("OBSERVAÇÕES"), 0, y, W, fonte(8, true));
-        y += 13;
-        const double baseObs = Memo(b, obs, 4, y + 2, W - 8, fonte(8)).Base();
-        Quadro(b, 0, y, W, std::max(40.0, baseObs - y + 4));
-        y += std::max(40.0, baseObs - y + 4) + 4;
+        y = quadroTexto(b, W, y, QStringLiteral("OBSERVAÇÕES"), observacoes(c), 40);
         b.Altura = y;
         return true;
     };

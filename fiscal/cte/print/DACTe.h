@@ -1,8 +1,11 @@
 #pragma once
-// The DACTE of a road CT-e (model 57): the issuer, the document's identification with the key in
-// Code 128C and in groups of four, the authorisation protocol, the QR code of qrCodCTe, the route,
-// the parties, the values of the service, the ICMS, the cargo, the documents carried and the
-// remarks; "SEM VALOR FISCAL" in homologation. Printed through the program's destination
+// The DACTE of a road CT-e (model 57) and the DACTE OS of a CT-e OS (model 67): the issuer, the
+// document's identification with the key in Code 128C and in groups of four, the authorisation
+// protocol, the QR code of qrCodCTe and the route; then, for the road CT-e, the remitter and the
+// recipient, the cargo, the values of the service, the ICMS, the documents carried and the remarks;
+// for the CT-e OS the taker, the service, the vehicle with its charter authorisation (TAF) or state
+// registration, the values, the ICMS, the tax information and the remarks. "SEM VALOR FISCAL" in
+// homologation. Printed through the program's destination
 // (TRLDestino) or written as PDF; a job is prepared from the document each time.
 #include "fiscal/cte/model/CTeClasses.h"
 #include "fiscal/print/relatorio/RLDocumento.h"

@@ -3,8 +3,12 @@
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/dados/EmailSMTP.h"
+#include "fiscal/cte/print/DACTe.h"
+#include "fiscal/cte/reader/CTeXmlReader.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace {
@@ -26,7 +30,7 @@ const QString& TEnvioEmail::kNadaEnviado()
 
 const QString& TEnvioEmail::kSemCTe()
 {
-    static const QString s = u("O envio de CT-e por e-mail ainda não está disponível nesta versão: nada foi enviado.");
+    static const QString s = u("Nenhum CT-e carregado para envio: nada foi enviado.");
     return s;
 }
 
@@ -46,6 +50,10 @@ TEnvioEmail::TEnvioEmail(TDados& dados) : m_dados(dados)
             DANFe.SetPathPDF(pasta);
             DANFCe.SetPathPDF(pasta);
         }
+        PastaCTe = m_dados.Valor(QStringLiteral("SELECT PATH_PDF_CTE FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {m_dados.idEmpresa})
+                       .toString()
+                       .trimmed();
+        if (PastaCTe.isEmpty()) PastaCTe = pasta.isEmpty() ? QStringLiteral("CTe/PDF") : pasta;
     } catch (const std::exception& e) {
         TLog::Aviso(kModulo, QStringLiteral("pasta do PDF"), QString::fromUtf8(e.what()));
     }
@@ -94,6 +102,43 @@ bool TEnvioEmail::CarregarDocumento(const QString& xml)
     return true;
 }
 
+bool TEnvioEmail::CarregarCTe(const QString& xml)
+{
+    m_cte.reset();
+    m_xmlCTe.clear();
+    if (xml.trimmed().isEmpty()) return false;
+    try {
+        m_cte = TCTeXmlReader::Ler(xml);
+    } catch (const EFiscException& e) {
+        TLog::Aviso(kModulo, QStringLiteral("CT-e sem XML legivel"), e.Message());
+        return false;
+    }
+    m_xmlCTe = xml.trimmed();
+    return true;
+}
+
+void TEnvioEmail::enviarCTe(const QString& para, const QStringList& linhas)
+{
+    const QString pasta = PastaCTe.trimmed().isEmpty() ? QStringLiteral("CTe/PDF") : PastaCTe.trimmed();
+    if (!QDir().mkpath(pasta)) throw EEnvioEmail(u("Não foi possível criar a pasta ") + pasta);
+    const QString xml = QDir(pasta).filePath(CTeUtil::NomeArquivo(*m_cte));
+    QSaveFile f(xml);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_xmlCTe.toUtf8()) < 0 || !f.commit())
+        throw EEnvioEmail(u("XML do CT-e não pôde ser gravado: ") + xml);
+    const QString pdf = TDACTe::ArquivoPDF(pasta, *m_cte);
+    TDACTe::GerarPDF(*m_cte, pdf, SistemaCTe);
+    m_anexosCTe = {xml, pdf};
+    configurar();
+    FiscMail1.AddAddress(para, QString());
+    FiscMail1.SetSubject(Assunto.trimmed());
+    const QString corpo = linhas.join(QLatin1Char('\n'));
+    FiscMail1.SetBody(corpo);
+    FiscMail1.SetAltBody(corpo);
+    FiscMail1.ClearAttachments();
+    for (const QString& a : m_anexosCTe) FiscMail1.AddAttachmentFile(a);
+    FiscMail1.Send();
+}
+
 void TEnvioEmail::PrepararDanfe()
 {
     bool nfce;
@@ -140,7 +185,7 @@ int TEnvioEmail::Enviar()
     if (!recusa.isEmpty()) throw EEnvioEmail(recusa);
     if (!AnexaArquivo && !eNotaFiscal && !eCTe) throw EEnvioEmail(kNadaEnviado());
     // Refused before anything goes, so that no flag's e-mail leaves alone.
-    if (eCTe) throw EEnvioEmail(kSemCTe());
+    if (eCTe && !m_cte) throw EEnvioEmail(kSemCTe());
     const QString para = destinatario();
     const QStringList linhas = Mensagem.split(QLatin1Char('\n'));
     int enviados = 0;
@@ -173,6 +218,10 @@ int TEnvioEmail::Enviar()
             FiscNFe1.SetMAIL(&FiscMail1);
             NotaFiscal& n = FiscNFe1.NotasFiscais()[0];
             n.EnviarEmail(para, Assunto.trimmed(), linhas, true, {}, {}, {}, true, {});
+            ++enviados;
+        }
+        if (eCTe) {
+            enviarCTe(para, linhas);
             ++enviados;
         }
     } catch (const std::exception& e) {

@@ -4,10 +4,13 @@
 // recipient, subject and message. Enviar checks the three ("Informe o Email!", "Informe o Assunto!",
 // "Informe a Mensagem!") and sends through the stored SMTP settings (server certificate verified),
 // one e-mail per flag: with AnexaArquivo every file of LstAnexo (the plain body names the company),
-// with eNotaFiscal the document's XML (named after its key) and its DANFE PDF, kept on disk. No flag
-// sends nothing ("Nada foi enviado: ..."); the CT-e flag is refused until this program carries a CT-e
-// engine. Addresses are lower-cased. A failure is logged (module "Email", never the password) and
+// with eNotaFiscal the document's XML (named after its key) and its DANFE PDF, kept on disk, with
+// eCTe the CT-e loaded by CarregarCTe: its XML and its DACTE PDF ("<key>-cte.xml", "<key>-cte.PDF",
+// written to the CT-e PDF folder), no CT-e engine settings needed. No flag sends nothing ("Nada foi
+// enviado: ..."); the CT-e flag without a loaded CT-e is refused before anything goes. Addresses
+// are lower-cased. A failure is logged (module "Email", never the password) and
 // raised; TextoDoErro explains it to the user.
+#include "fiscal/cte/model/CTeClasses.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "fiscal/print/FiscNFeDANFCeFortesA4.h"
 #include "fiscal/print/FiscNFeDANFeRL.h"
@@ -16,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TDados;
 
@@ -34,7 +38,7 @@ public:
     TEnvioEmail& operator=(const TEnvioEmail&) = delete;
 
     static const QString& kNadaEnviado(); // "Nada foi enviado: a tela não recebeu documento nem anexo."
-    static const QString& kSemCTe();      // the refusal of the CT-e flag
+    static const QString& kSemCTe();      // the refusal of the CT-e flag without a loaded CT-e
 
     int vNumero = 0;
     QString vNome;        // the sender's display name
@@ -60,6 +64,18 @@ public:
     // Loads the document's XML into FiscNFe1 and binds the DANFE of its kind (vTipo when given,
     // else its model); false when the text holds no document.
     bool CarregarDocumento(const QString& xml);
+    // The CT-e sent with eCTe (a stored cteProc / cteOSProc or a signed CT-e); false when the text
+    // holds none.
+    bool CarregarCTe(const QString& xml);
+    bool TemCTe() const { return m_cte.has_value(); }
+    // Where the CT-e's XML and DACTE are written: VENDAS_PARAMETROS.PATH_PDF_CTE, else PATHPDF,
+    // else "CTe/PDF".
+    QString PastaCTe;
+    // The files attached for the CT-e by the last send.
+    QStringList AnexosCTe() const { return m_anexosCTe; }
+    // The DACTE's footer text.
+    QString SistemaCTe;
+
     // The DANFE layout that vTipo chooses (its model when vTipo is empty), attached to FiscNFe1.
     // Both layouts start with the company's PATHPDF as their PDF folder.
     void PrepararDanfe();
@@ -76,6 +92,10 @@ public:
 private:
     void configurar();
     QString destinatario() const;
+    void enviarCTe(const QString& para, const QStringList& linhas);
 
     TDados& m_dados;
+    std::optional<TCTe> m_cte;
+    QString m_xmlCTe;
+    QStringList m_anexosCTe;
 };

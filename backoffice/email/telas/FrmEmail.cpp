@@ -149,8 +149,9 @@ void TFrmEmail::aplicarPropriedades()
         if (QFileInfo(a).isFile()) LstAnexo->addItem(a);
     if (const QVariant v = property("xml"); v.isValid() && !v.toString().trimmed().isEmpty()) {
         FEnvio->vTipo = vTipo;
-        if (!FEnvio->CarregarDocumento(v.toString()))
-            TLog::Aviso(QStringLiteral("Email"), QStringLiteral("documento sem XML legivel"), QString::number(vNumero));
+        // The CT-e's text goes to its own DACTE; any other to the NF-e engine.
+        const bool lido = eCTe ? FEnvio->CarregarCTe(v.toString()) : FEnvio->CarregarDocumento(v.toString());
+        if (!lido) TLog::Aviso(QStringLiteral("Email"), QStringLiteral("documento sem XML legivel"), QString::number(vNumero));
     }
 }
 
@@ -258,7 +259,7 @@ bool TFrmEmail::btnEnviarClick()
     bool ok = false;
     {
         std::unique_ptr<TEspera> espera;
-        if (eNotaFiscal) espera = TDialogo::Espera(QStringLiteral("Enviando Email ..."));
+        if (eNotaFiscal || eCTe) espera = TDialogo::Espera(QStringLiteral("Enviando Email ..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QString erro;
         try {

@@ -4,7 +4,7 @@
 // edtEmail, EdtAssunto, edtMensagem and the list LstAnexo, loads the document into FiscNFe1() and
 // shows it modally. Opened by name from the registry, the same values come as properties ("vNumero",
 // "vNome", "vTipo", "vTituloAnexo", "eNotaFiscal", "eCTe", "AnexaArquivo", "xml" (the document),
-// "para", "assunto", "mensagem", "anexos"); the menu's "Enviar Sped" opens it for files.
+// "para", "assunto", "mensagem", "anexos"; with "eCTe" the xml is the CT-e's); the menu's "Enviar Sped" opens it for files.
 // "F5| Enviar" checks and sends (one e-mail per flag), the caption follows the phases of each send,
 // refusals and errors are shown captioned "Envio de e-mail"; "Esc | Fechar" closes.
 #include <QDialog>

@@ -450,7 +450,7 @@ QStringList TLinhaCTeOS::Colunas() const
             total.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')), TListaCTeOS::RotuloSituacao(situacao)};
 }
 
-TListaCTeOS::TListaCTeOS(TDados& dados) : m_dados(dados), m_pesquisa(colunasOS())
+TListaCTeOS::TListaCTeOS(TDados& dados) : m_dados(dados), m_pesquisa(colunasOS()), m_cartas(dados)
 {
     m_pesquisa.DefinirPorParte(TPesquisaLista::PorParteDaEmpresa(dados));
     // The highest number first, as a second click on the number title.
@@ -651,6 +651,57 @@ bool TListaCTeOS::Transmitir(int codigo, TdmCTe& dm)
     TLog::Info(QStringLiteral("CTe"), QStringLiteral("CT-e OS autorizado"),
                cte.Id.mid(3) + QStringLiteral(" protocolo ") + cte.protCTe.nProt);
     return true;
+}
+
+bool TListaCTeOS::Recuperar(int codigo, TdmCTe& dm)
+{
+    TRegrasRecuperacaoCTe regras;
+    regras.autorizada = SituacaoCTeOS::Transmitida;
+    regras.dataDeHoje = true;
+    regras.gravaHora = true;
+    const auto r = RecuperarCTe(m_dados, dm, codigo, regras);
+    if (!r) return false;
+    if (!r->autorizado) {
+        avisar(QStringLiteral("Status:\n") + QString::number(r->cStat) + QLatin1Char('-') + r->xMotivo);
+        return false;
+    }
+    // The authorised row stays as it is when a file or the printer fails afterwards.
+    try {
+        GravarXMLCTe(dm, r->xml);
+        PDFDoCTe(dm, r->xml);
+        ImprimirCTe(dm, r->xml);
+    } catch (const EFiscException& e) {
+        TLog::Erro(QStringLiteral("CTe"), QStringLiteral("DACTE do CT-e OS recuperado"), e.Message());
+        avisar(e.Message());
+    }
+    TDialogo::Informar(QStringLiteral("CTe"), QStringLiteral("CTe Recuperado com sucesso!"));
+    return true;
+}
+
+void TListaCTeOS::ConferirTerminal()
+{
+    ConferirTerminalCTe(m_dados);
+}
+
+QString TListaCTeOS::GerarPDF(int codigo, TdmCTe& dm)
+{
+    const auto l = LerLinhaEventoCTe(m_dados, codigo);
+    if (!l || l->xml.trimmed().isEmpty()) return {};
+    dm.ConfiguraCTe();
+    GravarXMLCTe(dm, l->xml);
+    return PDFDoCTe(dm, l->xml);
+}
+
+void TListaCTeOS::Imprimir(int codigo, TdmCTe& dm)
+{
+    const auto l = LerLinhaEventoCTe(m_dados, codigo);
+    if (!l || l->xml.trimmed().isEmpty()) return;
+    ImprimirCTe(dm, l->xml);
+}
+
+bool TListaCTeOS::WhatsApp(int codigo, TdmCTe& dm)
+{
+    return EnviarCTePorWhatsApp(m_dados, dm, codigo);
 }
 
 } // namespace transporte

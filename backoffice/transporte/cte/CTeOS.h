@@ -6,6 +6,7 @@
 // company's OS rows of a period with statuses "1"-"5", searched and ordered by the chosen column
 // (bound values), and what the buttons may do for a row's status. Every write is bound and
 // committed at once; messages go through TDialogo.
+#include "backoffice/transporte/cte/EventosCTe.h"
 #include "common/base/Currency.h"
 #include "common/dados/DireitosTela.h"
 #include "common/dados/PesquisaLista.h"
@@ -160,11 +161,31 @@ public:
     // more), the cancellation event sent with the issuer's CNPJ of the key, then the key queried:
     // 101 makes the row "3", any other answer leaves it "2" with "Cancelamento não foi realizado!".
     bool Cancelar(int codigo, TdmCTe& dm);
+    // F7: the stored document queried at the authority (as the road list does): 100 makes the row
+    // "2" with the key, protocol and processed document (today, now), writes its XML, prints and
+    // makes its DACTE, "CTe Recuperado com sucesso!"; any other answer shows "Status:" with the
+    // answer. A row without a document is refused with a message.
+    bool Recuperar(int codigo, TdmCTe& dm);
+
+    // "Terminal não cadastrado!" when this computer's terminal row is missing.
+    void ConferirTerminal();
+
+    // F8: the correction letters, shared with the road list (every letter repeats all corrections
+    // of the CT-e; its sequence is the letters sent plus one).
+    TCartasCTe& Cartas() { return m_cartas; }
+
+    // F9: the XML written to the CT-e folder and the DACTE's PDF made; the PDF's path.
+    QString GerarPDF(int codigo, TdmCTe& dm);
+    // F10: the DACTE through the program's printer.
+    void Imprimir(int codigo, TdmCTe& dm);
+    // F11: the DACTE to the WhatsApp queue.
+    bool WhatsApp(int codigo, TdmCTe& dm);
 
 private:
     TDados& m_dados;
     TPesquisaLista m_pesquisa;
     TDireitosTela m_direitos;
+    TCartasCTe m_cartas;
     std::vector<TLinhaCTeOS> m_linhas;
 };
 

@@ -1,5 +1,6 @@
 #include "backoffice/transporte/cte/EdicaoCTe.h"
 
+#include "backoffice/transporte/cte/EventosCTe.h"
 #include "backoffice/transporte/dados/DmCTe.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/FiscException.h"
@@ -926,15 +927,8 @@ bool TEdicaoCTe::Transmitir(TdmCTe& dm)
 QString DACTePDF(TdmCTe& dm, const QString& xml, bool imprimir)
 {
     dm.ConfiguraCTe();
-    TFiscCTe& motor = dm.FiscCTe;
-    motor.Limpar();
-    TConhecimento& c = motor.Adicionar();
-    c.LerXML(xml);
-    QString pasta = dm.FiscCTeDACTeRL1.PathPDF.trimmed();
-    if (pasta.isEmpty()) pasta = QStringLiteral("CTe/PDF");
-    const QString arquivo = TDACTe::ArquivoPDF(pasta, c.CTe());
-    TDACTe::GerarPDF(c.CTe(), arquivo, dm.FiscCTeDACTeRL1.Sistema);
-    if (imprimir) TDACTe::Imprimir(c.CTe(), dm.FiscCTeDACTeRL1.Sistema);
+    const QString arquivo = PDFDoCTe(dm, xml);
+    if (imprimir) ImprimirCTe(dm, xml);
     return arquivo;
 }
 

@@ -5,6 +5,7 @@
 // cancellation, correction letters, recovery of a CT-e whose answer was lost. Every event goes
 // out on the CT-e module's worker; the row changes only after the authority's answer is stored.
 // Messages go through TDialogo.
+#include "backoffice/transporte/cte/EventosCTe.h"
 #include "common/base/Currency.h"
 #include "common/dados/DireitosTela.h"
 #include "common/dados/PesquisaLista.h"
@@ -30,14 +31,6 @@ struct TLinhaCTe
     Currency valorServico;
     QString situacao;
     QStringList Colunas() const;
-};
-
-struct TCartaCTe
-{
-    int codigo = 0;
-    int sequencia = 0;
-    QString grupo, campo, valor, correcao;
-    QDate data;
 };
 
 class TListaCTe
@@ -97,11 +90,16 @@ public:
     TCartaCTe NovaCarta(int codigo, const QString& grupo, const QString& campo, const QString& valor);
     // Sends the newest letter with every correction of the CT-e; the status does not change.
     bool EnviarCarta(int codigo, TdmCTe& dm);
+    // The letters of both CT-e lists.
+    TCartasCTe& Cartas() { return m_cartas; }
+    // The processed event of the last letter sent (for its page).
+    const QString& UltimoEvento() const { return m_cartas.UltimoEvento(); }
 
 private:
     TDados& m_dados;
     TPesquisaLista m_pesquisa;
     TDireitosTela m_direitos;
+    TCartasCTe m_cartas;
     std::vector<TLinhaCTe> m_linhas;
 };
 

@@ -2,6 +2,8 @@
 
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/ListaPadrao.h"
+#include "backoffice/comum/telas/RelatorioPintado.h"
+#include "backoffice/transporte/cte/telas/ComumCTe.h"
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
 #include "backoffice/transporte/dados/DmCTe.h"
 #include "common/base/LogOperacao.h"
@@ -24,15 +26,6 @@
 
 namespace transporte {
 
-namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-} // namespace
-
 void RegistrarListaCTe()
 {
     TRegistroTelas::Registrar(QStringLiteral("TfrmConsCTe_Rodo"), [](QWidget* parent, const TItemMenu& item) -> QWidget* {
@@ -54,25 +47,11 @@ TfrmConsCTe_Rodo::TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* 
     m_lista.CarregarDireitos(menu, objectName());
     auto* raiz = new QVBoxLayout(this);
 
-    auto* filtro = new QGroupBox(QStringLiteral("F12 Filtro"), this);
-    filtro->setObjectName(QStringLiteral("grpFiltro"));
-    auto* lf = new QHBoxLayout(filtro);
-    edtDataIni = new QDateEdit(m_lista.de, filtro);
-    edtDataIni->setObjectName(QStringLiteral("edtDataIni"));
-    edtDataIni->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edtDataIni->setCalendarPopup(true);
-    edtDataFim = new QDateEdit(m_lista.ate, filtro);
-    edtDataFim->setObjectName(QStringLiteral("edtDataFim"));
-    edtDataFim->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edtDataFim->setCalendarPopup(true);
-    btnFiltrarPeriodo = BotaoTela("btnFiltrarPeriodo", u("Filtrar Período"), filtro);
-    lf->addWidget(new QLabel(QStringLiteral("De"), filtro));
-    lf->addWidget(edtDataIni);
-    lf->addWidget(new QLabel(u("Até"), filtro));
-    lf->addWidget(edtDataFim);
-    lf->addWidget(btnFiltrarPeriodo);
-    lf->addStretch(1);
-    raiz->addWidget(filtro);
+    const TFiltroPeriodoCTe filtro = CriarFiltroPeriodoCTe(this, m_lista.de, m_lista.ate);
+    edtDataIni = filtro.edtDataIni;
+    edtDataFim = filtro.edtDataFim;
+    btnFiltrarPeriodo = filtro.btnFiltrarPeriodo;
+    raiz->addWidget(filtro.grupo);
 
     TabSet1 = new QTabBar(this);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
@@ -85,17 +64,16 @@ TfrmConsCTe_Rodo::TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* 
     btnCancelar = m_tela->AdicionarBotao(Qt::Key_F4, "btnCancelar", QStringLiteral("F4 | Cancelar"), [this] { btnCancelarClick(); });
     btnInutilizar = m_tela->AdicionarBotao(Qt::Key_F5, "btnInutilizar", QStringLiteral("F5 | Inutilizar"), [this] { btnInutilizarClick(); });
     btnRecuperar = m_tela->AdicionarBotao(Qt::Key_F6, "btnRecuperar", QStringLiteral("F6 | Recuperar"), [this] { btnRecuperarClick(); });
-    btnImprimir = m_tela->AdicionarBotao(Qt::Key_F7, "btnImprimir", QStringLiteral("F7 | Imprimir"), [this] { dacte(true); });
+    btnImprimir = m_tela->AdicionarBotao(Qt::Key_F7, "btnImprimir", QStringLiteral("F7 | Imprimir"), [this] { btnImprimirClick(); });
     btnCCe = m_tela->AdicionarBotao(Qt::Key_F8, "btnCCe", QStringLiteral("F8 | CCe"), [this] { btnCCeClick(); });
     // E-mail from its button only (the key F9 is not taken).
-    btnEmail = m_tela->AdicionarBotao(0, "btnEmail", QStringLiteral("F9 | Email"), [this] {
-        TDialogo::Informar(QStringLiteral("CTe"), u("O envio do CT-e por e-mail ainda não está disponível nesta versão."));
-    });
-    btnWhats = m_tela->AdicionarBotao(Qt::Key_F11, "btnWhats", QStringLiteral("F11 | Whats"), [this] { dacte(false); });
+    btnEmail = m_tela->AdicionarBotao(0, "btnEmail", QStringLiteral("F9 | Email"), [this] { btnEmailClick(); });
+    btnRelatorio = m_tela->AdicionarBotao(Qt::Key_F10, "btnRelatorio", QStringLiteral("F10 | Relatório"), [this] { btnRelatorioClick(); });
+    btnWhats = m_tela->AdicionarBotao(Qt::Key_F11, "btnWhats", QStringLiteral("F11 | Whats"), [this] { btnWhatsClick(); });
     m_tela->Barra()->addStretch(1);
     btnFechar = m_tela->AdicionarBotao(0, "btnFechar", QStringLiteral("Fechar"), [this] { close(); });
     m_tela->AoTecla(Qt::Key_F12, [this] { edtDataIni->setFocus(); });
-    for (int k : {Qt::Key_F9, Qt::Key_F10}) m_tela->AoTecla(k, [] {});
+    m_tela->AoTecla(Qt::Key_F9, [] {});
     m_tela->AoTecla(Qt::Key_Down, [this] {
         const int l = m_tela->DBGrid1->currentRow();
         if (l + 1 < m_tela->DBGrid1->rowCount()) m_tela->DBGrid1->selectRow(l + 1);
@@ -116,40 +94,16 @@ TfrmConsCTe_Rodo::TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* 
     rodape->addWidget(lblTotal);
     raiz->addLayout(rodape);
 
-    // "Carta de Correção".
-    pnlCarta = new QGroupBox(u("Carta de Correção"), this);
-    pnlCarta->setObjectName(QStringLiteral("pnlCarta"));
-    auto* lc = new QGridLayout(pnlCarta);
-    DBGridCarta = new QTableWidget(0, 4, pnlCarta);
-    DBGridCarta->setObjectName(QStringLiteral("DBGridCarta"));
-    DBGridCarta->setHorizontalHeaderLabels({QStringLiteral("Seq."), QStringLiteral("Grupo"), QStringLiteral("Campo"), QStringLiteral("Valor")});
-    DBGridCarta->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    DBGridCarta->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lc->addWidget(DBGridCarta, 0, 0, 1, 7);
-    edtGrupo = new QLineEdit(pnlCarta);
-    edtGrupo->setObjectName(QStringLiteral("edtGrupo"));
-    edtCampo = new QLineEdit(pnlCarta);
-    edtCampo->setObjectName(QStringLiteral("edtCampo"));
-    edtValor = new QLineEdit(pnlCarta);
-    edtValor->setObjectName(QStringLiteral("edtValor"));
-    lc->addWidget(new QLabel(QStringLiteral("Grupo"), pnlCarta), 1, 0);
-    lc->addWidget(edtGrupo, 1, 1);
-    lc->addWidget(new QLabel(QStringLiteral("Campo"), pnlCarta), 1, 2);
-    lc->addWidget(edtCampo, 1, 3);
-    lc->addWidget(new QLabel(QStringLiteral("Valor"), pnlCarta), 1, 4);
-    lc->addWidget(edtValor, 1, 5, 1, 2);
-    btnAdicionarCarta = BotaoTela("btnAdicionarCarta", QStringLiteral("Adicionar"), pnlCarta);
-    btnEnviarCarta = BotaoTela("btnEnviarCarta", QStringLiteral("Enviar"), pnlCarta);
-    btnFecharCarta = BotaoTela("btnFecharCarta", QStringLiteral("Fechar"), pnlCarta);
-    lc->addWidget(btnAdicionarCarta, 2, 4);
-    lc->addWidget(btnEnviarCarta, 2, 5);
-    lc->addWidget(btnFecharCarta, 2, 6);
-    pnlCarta->hide();
+    pnlCarta = new TPainelCartaCTe(FDados, m_lista.Cartas(), this);
+    DBGridCarta = pnlCarta->DBGridCarta;
+    edtGrupo = pnlCarta->edtGrupo;
+    edtCampo = pnlCarta->edtCampo;
+    edtValor = pnlCarta->edtValor;
+    btnAdicionarCarta = pnlCarta->btnAdicionarCarta;
+    btnEnviarCarta = pnlCarta->btnEnviarCarta;
+    btnFecharCarta = pnlCarta->btnFecharCarta;
     raiz->addWidget(pnlCarta);
 
-    connect(btnAdicionarCarta, &QPushButton::clicked, this, [this] { btnAdicionarCartaClick(); });
-    connect(btnEnviarCarta, &QPushButton::clicked, this, [this] { btnEnviarCartaClick(); });
-    connect(btnFecharCarta, &QPushButton::clicked, this, [this] { btnFecharCartaClick(); });
     connect(btnFiltrarPeriodo, &QPushButton::clicked, this, [this] { Filtrar(); });
     connect(TabSet1, &QTabBar::currentChanged, this, &TfrmConsCTe_Rodo::TabSet1Change);
     connect(m_tela->DBGrid1, &QTableWidget::currentCellChanged, this, [this] { atualAlterado(); });
@@ -181,15 +135,7 @@ void TfrmConsCTe_Rodo::showEvent(QShowEvent* e)
 
 void TfrmConsCTe_Rodo::falha(const std::exception& e)
 {
-    const QString m = QString::fromUtf8(e.what());
-    TLog::Erro(QStringLiteral("CTe"), QStringLiteral("lista de CT-e"), m);
-    TDialogo::Erro(QStringLiteral("Erro"), m);
-}
-
-TdmCTe* TfrmConsCTe_Rodo::modulo()
-{
-    if (!dmCTe) TDialogo::Erro(QStringLiteral("Erro"), u("O módulo do CT-e não foi iniciado."));
-    return dmCTe;
+    FalhaCTe(e, QStringLiteral("lista de CT-e"));
 }
 
 int TfrmConsCTe_Rodo::Atual() const
@@ -290,7 +236,7 @@ void TfrmConsCTe_Rodo::btnAlterarClick()
 void TfrmConsCTe_Rodo::btnCancelarClick()
 {
     const int codigo = Atual();
-    TdmCTe* dm = codigo ? modulo() : nullptr;
+    TdmCTe* dm = codigo ? ModuloCTe() : nullptr;
     if (!dm) return;
     btnCancelar->setEnabled(false);
     try {
@@ -302,24 +248,72 @@ void TfrmConsCTe_Rodo::btnCancelarClick()
     Filtrar();
 }
 
-void TfrmConsCTe_Rodo::dacte(bool imprimir)
+void TfrmConsCTe_Rodo::btnImprimirClick()
 {
     const int codigo = Atual();
-    TdmCTe* dm = codigo ? modulo() : nullptr;
+    TdmCTe* dm = codigo ? ModuloCTe() : nullptr;
     if (!dm) return;
-    QPushButton* b = imprimir ? btnImprimir : btnWhats;
-    b->setEnabled(false);
+    btnImprimir->setEnabled(false);
     try {
         const QString xml = m_lista.Xml(codigo);
         if (!xml.trimmed().isEmpty()) {
-            const QString pdf = DACTePDF(*dm, xml, imprimir && !AoAbrirEditor);
-            UltimoPDF = pdf;
-            if (!imprimir) TDialogo::Informar(QStringLiteral("CTe"), QStringLiteral("DACTE gravado em ") + pdf);
+            // As last configured: the PDF, the printer, the XML in the CT-e folder.
+            UltimoPDF = PDFDoCTe(*dm, xml);
+            ImprimirCTe(*dm, xml);
+            GravarXMLCTe(*dm, xml);
         }
     } catch (const std::exception& e) {
         falha(e);
     }
-    b->setEnabled(true);
+    btnImprimir->setEnabled(true);
+}
+
+void TfrmConsCTe_Rodo::btnWhatsClick()
+{
+    const int codigo = Atual();
+    if (!codigo || m_lista.Xml(codigo).trimmed().isEmpty()) return;
+    TdmCTe* dm = ModuloCTe();
+    if (!dm) return;
+    btnWhats->setEnabled(false);
+    try {
+        EnviarCTePorWhatsApp(FDados, *dm, codigo);
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    btnWhats->setEnabled(true);
+}
+
+void TfrmConsCTe_Rodo::btnEmailClick()
+{
+    const int codigo = Atual();
+    if (!codigo) return;
+    btnEmail->setEnabled(false);
+    try {
+        AbrirEmailCTe(FDados, codigo, this);
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    btnEmail->setEnabled(true);
+}
+
+std::unique_ptr<TRelatorioPintado> TfrmConsCTe_Rodo::Relatorio()
+{
+    QVector<TLinhaRelatorioCTe> linhas;
+    for (const TLinhaCTe& l : m_lista.Linhas())
+        linhas.push_back({l.numero, l.data, l.chave, l.protocolo, TListaCTe::RotuloSituacao(l.situacao), l.valorServico});
+    return RelatorioListaCTe(FDados, QStringLiteral("ListadeCTE"), m_lista.de, m_lista.ate, linhas);
+}
+
+void TfrmConsCTe_Rodo::btnRelatorioClick()
+{
+    if (m_lista.Linhas().empty()) return;
+    btnRelatorio->setEnabled(false);
+    try {
+        Relatorio()->Visualizar(this);
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    btnRelatorio->setEnabled(true);
 }
 
 void TfrmConsCTe_Rodo::btnInutilizarClick()
@@ -330,7 +324,7 @@ void TfrmConsCTe_Rodo::btnInutilizarClick()
 void TfrmConsCTe_Rodo::btnRecuperarClick()
 {
     const int codigo = Atual();
-    TdmCTe* dm = codigo ? modulo() : nullptr;
+    TdmCTe* dm = codigo ? ModuloCTe() : nullptr;
     if (!dm) return;
     btnRecuperar->setEnabled(false);
     try {
@@ -346,65 +340,22 @@ void TfrmConsCTe_Rodo::btnCCeClick()
 {
     const int codigo = Atual();
     if (!codigo) return;
-    m_carta = codigo;
-    pnlCarta->setTitle(u("Carta de Correção - CT-e ") + edtChave->text());
-    pnlCarta->show();
-    mostrarCartas();
-    edtGrupo->setFocus();
-}
-
-void TfrmConsCTe_Rodo::mostrarCartas()
-{
-    std::vector<TCartaCTe> cartas;
-    try {
-        cartas = m_lista.Cartas(m_carta);
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    DBGridCarta->setRowCount(int(cartas.size()));
-    for (int i = 0; i < int(cartas.size()); ++i) {
-        const TCartaCTe& c = cartas[size_t(i)];
-        const QString celulas[] = {QString::number(c.sequencia), c.grupo, c.campo, c.valor};
-        for (int k = 0; k < 4; ++k) DBGridCarta->setItem(i, k, new QTableWidgetItem(celulas[k]));
-    }
+    pnlCarta->Abrir(codigo, edtChave->text());
 }
 
 void TfrmConsCTe_Rodo::btnAdicionarCartaClick()
 {
-    if (!m_carta) return;
-    if (edtGrupo->text().trimmed().isEmpty() || edtCampo->text().trimmed().isEmpty() || edtValor->text().trimmed().isEmpty()) {
-        TDialogo::Avisar(u("Atenção"), u("Informe o grupo, o campo e o valor da correção."));
-        return;
-    }
-    try {
-        m_lista.NovaCarta(m_carta, edtGrupo->text(), edtCampo->text(), edtValor->text());
-        edtGrupo->clear();
-        edtCampo->clear();
-        edtValor->clear();
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    mostrarCartas();
+    pnlCarta->btnAdicionarCartaClick();
 }
 
 void TfrmConsCTe_Rodo::btnEnviarCartaClick()
 {
-    TdmCTe* dm = m_carta ? modulo() : nullptr;
-    if (!dm) return;
-    btnEnviarCarta->setEnabled(false);
-    try {
-        if (m_lista.EnviarCarta(m_carta, *dm))
-            TDialogo::Informar(QStringLiteral("CTe"), u("Carta de correção registrada com sucesso!"));
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    btnEnviarCarta->setEnabled(true);
+    pnlCarta->btnEnviarCartaClick();
 }
 
 void TfrmConsCTe_Rodo::btnFecharCartaClick()
 {
-    pnlCarta->hide();
-    m_carta = 0;
+    pnlCarta->btnFecharCartaClick();
 }
 
 } // namespace transporte

@@ -2,14 +2,17 @@
 // "CTe" (TfrmConsCTe_Rodo), the road CT-e list of the menu's "CTe" (one tab) over
 // transporte::TListaCTe: the period with "Filtrar Período", the status tabs, the search by the
 // chosen column, the key of the current row and the service total; F2 new and F3 edit in the
-// editor (TfrmCadCTe), F4 cancellation, F5 voiding (not in the layout 4.00), F6 recovery, F8 the
-// correction-letter panel, F12 the period. Buttons follow the user's rights and the tab; a hidden
-// or disabled button's key does nothing.
+// editor (TfrmCadCTe), F4 cancellation, F5 voiding (not in the layout 4.00), F6 recovery, F7 the
+// DACTE printed (its PDF and XML kept), F8 the correction-letter panel, "F9 | Email" (its button
+// only) the e-mail window with the XML and the DACTE, F10 the list report, F11 the DACTE by
+// WhatsApp, F12 the period. Buttons follow the user's rights and the tab; a hidden or disabled
+// button's key does nothing.
 #include "backoffice/transporte/cte/ListaCTe.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QDateEdit;
 class QGroupBox;
@@ -19,10 +22,12 @@ class QPushButton;
 class QTabBar;
 class QTableWidget;
 class TListaPadrao;
+class TRelatorioPintado;
 
 namespace transporte {
 
 class TfrmCadCTe;
+class TPainelCartaCTe;
 
 // Registers "TfrmConsCTe_Rodo".
 void RegistrarListaCTe();
@@ -48,11 +53,17 @@ public:
     void btnCancelarClick();
     void btnInutilizarClick();
     void btnRecuperarClick();
+    void btnImprimirClick();
     void btnCCeClick();
     void btnAdicionarCartaClick();
     void btnEnviarCartaClick();
     void btnFecharCartaClick();
+    void btnEmailClick();
+    void btnRelatorioClick();
+    void btnWhatsClick();
     void TabSet1Change(int aba);
+    // F10's report of the listed rows.
+    std::unique_ptr<TRelatorioPintado> Relatorio();
 
     // The editor opened by F2/F3 (tests answer it); without it the editor is shown modally.
     std::function<void(TfrmCadCTe&)> AoAbrirEditor;
@@ -69,12 +80,13 @@ public:
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnCCe = nullptr;
     QPushButton* btnEmail = nullptr;
+    QPushButton* btnRelatorio = nullptr;
     QPushButton* btnWhats = nullptr;
     // The DACTE's PDF made by the last F7 or F11.
     QString UltimoPDF;
     QPushButton* btnFechar = nullptr;
-    // "Carta de Correção".
-    QGroupBox* pnlCarta = nullptr;
+    // "Carta de Correção" (its grid, boxes and buttons below).
+    TPainelCartaCTe* pnlCarta = nullptr;
     QTableWidget* DBGridCarta = nullptr;
     QLineEdit* edtGrupo = nullptr;
     QLineEdit* edtCampo = nullptr;
@@ -87,18 +99,13 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // F7 (also through the printer) and F11: the DACTE's PDF of the current row.
-    void dacte(bool imprimir);
-    void mostrarCartas();
     void atualAlterado();
     void falha(const std::exception& e);
     void abrirEditor(TfrmCadCTe& f);
-    TdmCTe* modulo();
 
     TDados& FDados;
     TListaCTe m_lista;
     TListaPadrao* m_tela = nullptr;
-    int m_carta = 0; // the CT-e of the open letter panel
     bool m_mostrado = false;
 };
 

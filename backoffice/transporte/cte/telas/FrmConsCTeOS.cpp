@@ -2,6 +2,8 @@
 
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/ListaPadrao.h"
+#include "backoffice/comum/telas/RelatorioPintado.h"
+#include "backoffice/transporte/cte/telas/ComumCTe.h"
 #include "backoffice/transporte/dados/DmCTe.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -284,25 +286,11 @@ TfrmConsCTe::TfrmConsCTe(TDados& dados, const QString& menu, QWidget* parent)
     m_lista.CarregarDireitos(menu, objectName());
     auto* raiz = new QVBoxLayout(this);
 
-    auto* filtro = new QGroupBox(QStringLiteral("F12 Filtro"), this);
-    filtro->setObjectName(QStringLiteral("grpFiltro"));
-    auto* lf = new QHBoxLayout(filtro);
-    edtDataIni = new QDateEdit(m_lista.de, filtro);
-    edtDataIni->setObjectName(QStringLiteral("edtDataIni"));
-    edtDataIni->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edtDataIni->setCalendarPopup(true);
-    edtDataFim = new QDateEdit(m_lista.ate, filtro);
-    edtDataFim->setObjectName(QStringLiteral("edtDataFim"));
-    edtDataFim->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edtDataFim->setCalendarPopup(true);
-    btnFiltrarPeriodo = BotaoTela("btnFiltrarPeriodo", u("Filtrar Período"), filtro);
-    lf->addWidget(new QLabel(QStringLiteral("De"), filtro));
-    lf->addWidget(edtDataIni);
-    lf->addWidget(new QLabel(u("Até"), filtro));
-    lf->addWidget(edtDataFim);
-    lf->addWidget(btnFiltrarPeriodo);
-    lf->addStretch(1);
-    raiz->addWidget(filtro);
+    const TFiltroPeriodoCTe filtro = CriarFiltroPeriodoCTe(this, m_lista.de, m_lista.ate);
+    edtDataIni = filtro.edtDataIni;
+    edtDataFim = filtro.edtDataFim;
+    btnFiltrarPeriodo = filtro.btnFiltrarPeriodo;
+    raiz->addWidget(filtro.grupo);
 
     m_tela = new TListaPadrao(m_lista.Pesquisa(), this);
     raiz->addWidget(m_tela, 1);
@@ -310,6 +298,13 @@ TfrmConsCTe::TfrmConsCTe(TDados& dados, const QString& menu, QWidget* parent)
     btnTransmitir = m_tela->AdicionarBotao(Qt::Key_F4, "btnTransmitir", QStringLiteral("F4 | Transmitir"), [this] { btnTransmitirClick(); });
     btnInutilizar = m_tela->AdicionarBotao(Qt::Key_F5, "btnInutilizar", QStringLiteral("F5 | Inutilizar"), [this] { btnInutilizarClick(); });
     btnCancelar = m_tela->AdicionarBotao(Qt::Key_F6, "btnCancelar", QStringLiteral("F6 | Cancelar"), [this] { btnCancelarClick(); });
+    btnRecuperar = m_tela->AdicionarBotao(Qt::Key_F7, "btnRecuperar", QStringLiteral("F7 | Recuperar"), [this] { btnRecuperarClick(); });
+    btnCCe = m_tela->AdicionarBotao(Qt::Key_F8, "btnCCe", QStringLiteral("F8 | CCe"), [this] { btnCCeClick(); });
+    btnGerarPDF = m_tela->AdicionarBotao(Qt::Key_F9, "btnGerarPDF", QStringLiteral("F9 | Gerar PDF"), [this] { btnGerarPDFClick(); });
+    btnImprimir = m_tela->AdicionarBotao(Qt::Key_F10, "btnImprimir", QStringLiteral("F10 | Imprimir"), [this] { btnImprimirClick(); });
+    btnWhats = m_tela->AdicionarBotao(Qt::Key_F11, "btnWhats", QStringLiteral("F11 | Whats"), [this] { btnWhatsClick(); });
+    btnEmail = m_tela->AdicionarBotao(0, "btnEmail", QStringLiteral("Email"), [this] { btnEmailClick(); });
+    btnRelatorio = m_tela->AdicionarBotao(0, "btnRelatorio", u("Relatório"), [this] { btnRelatorioClick(); });
     m_tela->Barra()->addStretch(1);
     btnFechar = m_tela->AdicionarBotao(0, "btnFechar", QStringLiteral("Fechar"), [this] { close(); });
     m_tela->AoTecla(Qt::Key_F12, [this] { edtDataIni->setFocus(); });
@@ -321,6 +316,8 @@ TfrmConsCTe::TfrmConsCTe(TDados& dados, const QString& menu, QWidget* parent)
     edtChave->setReadOnly(true);
     rodape->addWidget(edtChave, 1);
     raiz->addLayout(rodape);
+    pnlCarta = new TPainelCartaCTe(FDados, m_lista.Cartas(), this);
+    raiz->addWidget(pnlCarta);
 
     connect(btnFiltrarPeriodo, &QPushButton::clicked, this, [this] { Filtrar(); });
     connect(m_tela->DBGrid1, &QTableWidget::currentCellChanged, this, [this] { AtualizaBotoes(); });
@@ -340,15 +337,18 @@ void TfrmConsCTe::showEvent(QShowEvent* e)
     const int largura = qMax(width(), 600);
     const double pct[] = {7, 7, 40, 9, 9, 8};
     for (int c = 0; c < 6; ++c) m_tela->DBGrid1->setColumnWidth(c, qMax(int(largura * pct[c] / 100), 60));
+    try {
+        m_lista.ConferirTerminal();
+    } catch (const std::exception& ex) {
+        falha(ex);
+    }
     Filtrar();
     m_tela->edtLocalizar->setFocus();
 }
 
 void TfrmConsCTe::falha(const std::exception& e)
 {
-    const QString m = QString::fromUtf8(e.what());
-    TLog::Erro(QStringLiteral("CTe"), QStringLiteral("lista de CT-e OS"), m);
-    TDialogo::Erro(QStringLiteral("Erro"), m);
+    FalhaCTe(e, QStringLiteral("lista de CT-e OS"));
 }
 
 int TfrmConsCTe::Atual() const
@@ -379,7 +379,7 @@ void TfrmConsCTe::AplicaPermissoes()
 {
     m_tela->AplicarDireitos(m_lista.Direitos());
     const bool alterar = m_lista.Direitos().alterar;
-    for (QPushButton* b : {btnTransmitir, btnInutilizar, btnCancelar}) b->setVisible(alterar);
+    for (QPushButton* b : {btnTransmitir, btnInutilizar, btnCancelar, btnRecuperar, btnCCe}) b->setVisible(alterar);
 }
 
 void TfrmConsCTe::AtualizaBotoes()
@@ -392,6 +392,9 @@ void TfrmConsCTe::AtualizaBotoes()
     m_tela->btnAlterar->setEnabled(b.alterar);
     btnTransmitir->setEnabled(b.transmitir);
     btnCancelar->setEnabled(b.cancelar);
+    btnGerarPDF->setEnabled(b.pdf);
+    btnImprimir->setEnabled(b.imprimir);
+    btnEmail->setEnabled(b.pdf);
 }
 
 void TfrmConsCTe::abrirEditor(TfrmCadCTeOS& f)
@@ -435,10 +438,7 @@ void TfrmConsCTe::btnTransmitirClick()
 {
     const int codigo = Atual();
     if (!codigo || !btnTransmitir->isEnabled()) return;
-    if (!dmCTe) {
-        TDialogo::Erro(QStringLiteral("Erro"), u("O módulo do CT-e não foi iniciado."));
-        return;
-    }
+    if (!ModuloCTe()) return;
     btnTransmitir->setEnabled(false);
     bool enviado = false;
     try {
@@ -456,10 +456,7 @@ void TfrmConsCTe::btnCancelarClick()
 {
     const int codigo = Atual();
     if (!codigo || !btnCancelar->isEnabled()) return;
-    if (!dmCTe) {
-        TDialogo::Erro(QStringLiteral("Erro"), u("O módulo do CT-e não foi iniciado."));
-        return;
-    }
+    if (!ModuloCTe()) return;
     btnCancelar->setEnabled(false);
     try {
         m_lista.Cancelar(codigo, *dmCTe);
@@ -472,6 +469,81 @@ void TfrmConsCTe::btnCancelarClick()
 void TfrmConsCTe::btnInutilizarClick()
 {
     m_lista.Inutilizar();
+}
+
+void TfrmConsCTe::naLinha(QPushButton* botao, const std::function<void(int, TdmCTe&)>& acao, bool atualizar)
+{
+    const int codigo = Atual();
+    if (!codigo || !botao->isEnabled()) return;
+    TdmCTe* dm = ModuloCTe();
+    if (!dm) return;
+    botao->setEnabled(false);
+    try {
+        acao(codigo, *dm);
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    botao->setEnabled(true);
+    if (atualizar) Filtrar();
+    else AtualizaBotoes();
+}
+
+void TfrmConsCTe::btnRecuperarClick()
+{
+    naLinha(btnRecuperar, [this](int codigo, TdmCTe& dm) { m_lista.Recuperar(codigo, dm); }, true);
+}
+
+void TfrmConsCTe::btnCCeClick()
+{
+    const int codigo = Atual();
+    if (!codigo) return;
+    try {
+        if (TdmCTe* dm = ModuloCTe()) dm->ConfiguraCTe();
+    } catch (const std::exception& e) {
+        falha(e);
+        return;
+    }
+    pnlCarta->Abrir(codigo, edtChave->text());
+}
+
+void TfrmConsCTe::btnGerarPDFClick()
+{
+    naLinha(btnGerarPDF, [this](int codigo, TdmCTe& dm) { UltimoPDF = m_lista.GerarPDF(codigo, dm); }, false);
+}
+
+void TfrmConsCTe::btnImprimirClick()
+{
+    naLinha(btnImprimir, [this](int codigo, TdmCTe& dm) { m_lista.Imprimir(codigo, dm); }, false);
+}
+
+void TfrmConsCTe::btnWhatsClick()
+{
+    naLinha(btnWhats, [this](int codigo, TdmCTe& dm) { m_lista.WhatsApp(codigo, dm); }, false);
+}
+
+void TfrmConsCTe::btnEmailClick()
+{
+    naLinha(btnEmail, [this](int codigo, TdmCTe&) { AbrirEmailCTe(FDados, codigo, this); }, false);
+}
+
+std::unique_ptr<TRelatorioPintado> TfrmConsCTe::Relatorio()
+{
+    QVector<TLinhaRelatorioCTe> linhas;
+    for (const TLinhaCTeOS& l : m_lista.Linhas())
+        linhas.push_back({l.numero, l.data, l.chave, l.protocolo, TListaCTeOS::RotuloSituacao(l.situacao), l.total});
+    return RelatorioListaCTe(FDados, QStringLiteral("ListadeCTEOS"), m_lista.de, m_lista.ate, linhas);
+}
+
+void TfrmConsCTe::btnRelatorioClick()
+{
+    if (m_lista.Linhas().empty()) return;
+    btnRelatorio->setEnabled(false);
+    try {
+        Relatorio()->Visualizar(this);
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    btnRelatorio->setEnabled(true);
 }
 
 } // namespace transporte

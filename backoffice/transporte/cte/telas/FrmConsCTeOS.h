@@ -2,14 +2,18 @@
 // "CTe OS" (TfrmConsCTe), the CT-e OS list of the menu's "CTe-OS" (one tab) over
 // transporte::TListaCTeOS: the period with "Filtrar Período", the search by the chosen column and
 // the key of the current row; F2 new and F3 edit in "Cadastro de CTe OS" (TfrmCadCTeOS), F4 build
-// and send, F5 voiding (not in the layout 4.00), F6 cancellation, F12 the period. Buttons follow the user's rights
-// and the current row's status; a hidden button's key does nothing.
+// and send, F5 voiding (not in the layout 4.00), F6 cancellation, F7 recovery, F8 the
+// correction-letter panel, F9 the XML and the DACTE's PDF, F10 the DACTE printed, F11 the DACTE by
+// WhatsApp, F12 the period; "Email" (the e-mail window with the XML and the DACTE) and "Relatório"
+// (the list report) from their buttons. Buttons follow the user's rights and the current row's
+// status; a hidden button's key does nothing.
 #include "backoffice/transporte/cte/CTeOS.h"
 
 #include <QDialog>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QKeyEvent;
@@ -18,8 +22,11 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TListaPadrao;
+class TRelatorioPintado;
 
 namespace transporte {
+
+class TPainelCartaCTe;
 
 // Registers "TfrmConsCTe".
 void RegistrarListaCTeOS();
@@ -90,6 +97,15 @@ public:
     void btnTransmitirClick();
     void btnInutilizarClick();
     void btnCancelarClick();
+    void btnRecuperarClick();
+    void btnCCeClick();
+    void btnGerarPDFClick();
+    void btnImprimirClick();
+    void btnWhatsClick();
+    void btnEmailClick();
+    void btnRelatorioClick();
+    // The list report of the listed rows.
+    std::unique_ptr<TRelatorioPintado> Relatorio();
 
     // The editor opened by F2/F3 (tests answer it); without it the editor is shown modally.
     std::function<void(TfrmCadCTeOS&)> AoAbrirEditor;
@@ -101,7 +117,18 @@ public:
     QPushButton* btnTransmitir = nullptr;
     QPushButton* btnInutilizar = nullptr;
     QPushButton* btnCancelar = nullptr;
+    QPushButton* btnRecuperar = nullptr;
+    QPushButton* btnCCe = nullptr;
+    QPushButton* btnGerarPDF = nullptr;
+    QPushButton* btnImprimir = nullptr;
+    QPushButton* btnWhats = nullptr;
+    QPushButton* btnEmail = nullptr;
+    QPushButton* btnRelatorio = nullptr;
     QPushButton* btnFechar = nullptr;
+    // "Carta de Correção".
+    TPainelCartaCTe* pnlCarta = nullptr;
+    // The DACTE's PDF of the last F9.
+    QString UltimoPDF;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -109,6 +136,8 @@ protected:
 private:
     void falha(const std::exception& e);
     void abrirEditor(TfrmCadCTeOS& f);
+    // Runs `acao` on the current row with the module, `botao` disabled meanwhile; failures shown.
+    void naLinha(QPushButton* botao, const std::function<void(int codigo, TdmCTe& dm)>& acao, bool atualizar);
 
     TDados& FDados;
     TListaCTeOS m_lista;

@@ -3,6 +3,7 @@
 // official CT-e schemas, files under the test folder) against the local tax authority in strict
 // mode over mutual TLS, with one remitter, one recipient, a traction unit with a trailer, a
 // carrier and the transport CFOP; the CT-e module over the test's data module.
+#include "backoffice/transporte/cte/CTeOS.h"
 #include "backoffice/transporte/cte/EdicaoCTe.h"
 #include "backoffice/transporte/dados/DmCTe.h"
 #include "simulacao/TestPki.h"
@@ -121,6 +122,33 @@ protected:
     }
 
     QString situacao(int codigo) { return dados->Valor("SELECT SITUACAO FROM CTE_MASTER WHERE CODIGO = ?", {codigo}).toString(); }
+
+    // The CT-e OS's taker (a school) and the carrier's plate.
+    void prepararOS()
+    {
+        dados->Executa("INSERT INTO TOMADOR (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, CEP, UF, "
+                       "FKEMPRESA) VALUES (1, 'ESCOLA EXEMPLO LTDA', 'ESCOLA EXEMPLO', '11.444.777/0001-61', '111.111.111.119', "
+                       "'AV PAULISTA', '1000', 'BELA VISTA', 3550308, 'Sao Paulo', '1310100', 'SP', 7)");
+        dados->Executa("UPDATE TRANSPORTADORA SET PLACA = 'ABC1D23', RENAVAM = '12345678901', UFPLACA = 'SP' WHERE CODIGO = 1");
+    }
+    // A complete charter of 350,00 from São Paulo to Rio de Janeiro with TAF only (not saved).
+    void comporOS(transporte::TEdicaoCTeOS& e)
+    {
+        e.Novo();
+        e.Define("FKTOMADOR", 1);
+        e.Define("FKTRANSPORTADOR", 1);
+        e.Define("CFOP", 5353);
+        e.DefineOrigem(3550308);
+        e.DefineDestino(3304557);
+        e.Define("DESCRICAOSERVICO", "fretamento excursao escolar");
+        e.Define("QTD", QVariant::fromValue(Currency::fromInt(40)));
+        e.Define("TOTAL", QVariant::fromValue(Currency::fromInt(350)));
+        e.Define("RECEBIDO", QVariant::fromValue(Currency::fromInt(350)));
+        e.Define("VTOTTIRB", "12,50");
+        e.Define("TAF", "123456789012");
+        e.Define("XSEG", "seguradora exemplo");
+        e.Define("NAPOLICE", "AP-1");
+    }
 
     std::unique_ptr<TdmCTe> cte;
 };

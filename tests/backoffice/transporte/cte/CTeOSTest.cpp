@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         BaseCTe::SetUp();
-        dados->Executa("INSERT INTO TOMADOR (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, CEP, UF, "
-                       "FKEMPRESA) VALUES (1, 'ESCOLA EXEMPLO LTDA', 'ESCOLA EXEMPLO', '11.444.777/0001-61', '111.111.111.119', "
-                       "'AV PAULISTA', '1000', 'BELA VISTA', 3550308, 'Sao Paulo', '1310100', 'SP', 7)");
-        dados->Executa("UPDATE TRANSPORTADORA SET PLACA = 'ABC1D23', RENAVAM = '12345678901', UFPLACA = 'SP' WHERE CODIGO = 1");
+        prepararOS();
     }
     QStringList mensagens() const
     {
@@ -43,24 +40,7 @@ protected:
                        "VALUES (?, ?, ?, ?, ?, ?, ?, 10)",
                        {codigo, empresa, numero, serie, modelo, QString::fromLatin1(situacao), data});
     }
-    // A complete charter of 350,00 from São Paulo to Rio de Janeiro with TAF only.
-    void compor(TEdicaoCTeOS& e)
-    {
-        e.Novo();
-        e.Define("FKTOMADOR", 1);
-        e.Define("FKTRANSPORTADOR", 1);
-        e.Define("CFOP", 5353);
-        e.DefineOrigem(3550308);
-        e.DefineDestino(3304557);
-        e.Define("DESCRICAOSERVICO", "fretamento excursao escolar");
-        e.Define("QTD", QVariant::fromValue(Currency::fromInt(40)));
-        e.Define("TOTAL", QVariant::fromValue(Currency::fromInt(350)));
-        e.Define("RECEBIDO", QVariant::fromValue(Currency::fromInt(350)));
-        e.Define("VTOTTIRB", "12,50");
-        e.Define("TAF", "123456789012");
-        e.Define("XSEG", "seguradora exemplo");
-        e.Define("NAPOLICE", "AP-1");
-    }
+    void compor(TEdicaoCTeOS& e) { comporOS(e); }
 };
 
 } // namespace

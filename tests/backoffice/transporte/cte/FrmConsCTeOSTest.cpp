@@ -28,10 +28,7 @@ protected:
     {
         BaseCTe::SetUp();
         moduloCTe();
-        dados->Executa("INSERT INTO TOMADOR (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, CEP, UF, "
-                       "FKEMPRESA) VALUES (1, 'ESCOLA EXEMPLO LTDA', 'ESCOLA EXEMPLO', '11.444.777/0001-61', '111.111.111.119', "
-                       "'AV PAULISTA', '1000', 'BELA VISTA', 3550308, 'Sao Paulo', '1310100', 'SP', 7)");
-        dados->Executa("UPDATE TRANSPORTADORA SET PLACA = 'ABC1D23', RENAVAM = '12345678901', UFPLACA = 'SP' WHERE CODIGO = 1");
+        prepararOS();
         direitos("S", "S");
     }
     void direitos(const char* incluir, const char* editar)

@@ -4,10 +4,12 @@
 #include "tests/backoffice/transporte/cte/BaseCTe.h"
 
 #include "backoffice/comum/telas/ListaPadrao.h"
+#include "backoffice/transporte/cte/telas/ComumCTe.h"
 #include "backoffice/transporte/cte/telas/FrmCadCTe.h"
 #include "backoffice/transporte/cte/telas/FrmConsCTe.h"
 #include "common/ui/RegistroTelas.h"
 #include "simulacao/SefazLocal.h"
+#include "tests/support/relatorio/DestinoGravador.h"
 #include "tests/support/ui/Teclas.h"
 
 #include <QFileInfo>
@@ -134,9 +136,12 @@ TEST_F(FrmConsCTeTeste, UmaAbaNovoEAlterar)
 }
 
 // The correction-letter panel: corrections added with their sequence, "Enviar" registers the
-// letter at the authority; "Fechar" hides the panel.
+// letter at the authority and prints its page; "Fechar" hides the panel. F7 prints the DACTE and
+// keeps its PDF.
 TEST_F(FrmConsCTeTeste, PainelCartaDeCorrecao)
 {
+    testsupport::TRLDestinoGravador* destino = nullptr;
+    auto troca = testsupport::InstalarDestinoGravador(destino);
     transporte::TEdicaoCTe e(*dados);
     compor(e);
     ASSERT_TRUE(e.Gravar());
@@ -159,11 +164,13 @@ TEST_F(FrmConsCTeTeste, PainelCartaDeCorrecao)
     EXPECT_EQ(r.servico, testsupport::SefazLocal::Servico::CTeRecepcaoEvento);
     EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("<valorAlterado>ENTREGA PELA MANHA</valorAlterado>")));
+    EXPECT_EQ(destino->trabalhos.size(), 1u);
     f.btnFecharCarta->click();
     EXPECT_FALSE(f.pnlCarta->isVisible());
 
-    // F11: the DACTE's PDF of the row, named by its key.
-    testsupport::Tecla(f.Tela().edtLocalizar, Qt::Key_F11);
+    // F7: the DACTE printed and its PDF named by the key.
+    testsupport::Tecla(f.Tela().edtLocalizar, Qt::Key_F7);
+    EXPECT_EQ(destino->trabalhos.size(), 2u);
     EXPECT_TRUE(f.UltimoPDF.endsWith(f.edtChave->text() + QStringLiteral("-cte.PDF"))) << f.UltimoPDF.toStdString();
     EXPECT_TRUE(QFileInfo::exists(f.UltimoPDF));
 }

@@ -4,6 +4,7 @@
 #include "backoffice/fiscalfiles/sped/SpedTipos.h"
 #include "backoffice/fiscalfiles/sped/dados/ConsultaSped.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
+#include "backoffice/fiscalfiles/sped/geracao/LeituraSped.h"
 #include "common/base/Ambiente.h"
 #include "common/base/PontosDeFalha.h"
 #include "common/base/ServicoDialogo.h"
@@ -19,34 +20,11 @@
 #include <map>
 #include <tuple>
 
+using namespace leitura_sped;
+
 namespace {
 
 const QString kTitulo = QStringLiteral("Sped Contribuições");
-
-QString Digitos(const QString& s)
-{
-    return TDadosSped::Digitos(s);
-}
-
-QString Coluna(const QSqlRecord& r, const char* nome)
-{
-    return r.value(QString::fromLatin1(nome)).toString().trimmed();
-}
-
-QString Texto(const QSqlQuery& q, int i)
-{
-    return i < 0 ? QString() : q.value(i).toString().trimmed();
-}
-
-Currency Valor(const QSqlQuery& q, int i)
-{
-    return i < 0 ? Currency() : Currency::fromVariant(q.value(i));
-}
-
-QDate UltimoDia(const QDate& d)
-{
-    return QDate(d.year(), d.month(), d.daysInMonth());
-}
 
 Currency Cem()
 {
@@ -156,28 +134,20 @@ bool TItemPisCofins::Completar(const Currency& aliqPis, const Currency& aliqCofi
 TGeracaoSpedContribuicoes::TGeracaoSpedContribuicoes(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tela)
     : TGeracaoSped(dados, sped, tela, kTitulo, QStringLiteral("Sped Contribuições Gerado com sucesso"))
 {
-    const QDate hoje = TAmbiente::Atual().Agora().date();
-    Opcoes.Empresa = m_dados.Empresa(QStringLiteral("CODIGO")).toInt();
-    Opcoes.Contador = 1;
-    Opcoes.DtIni = QDate(hoje.year(), hoje.month(), 1);
-    Opcoes.DtFim = UltimoDia(hoje);
-    PastaSped = m_dados.PastaExe() + QStringLiteral("Sped");
+    OpcoesPadrao(Opcoes);
 }
 
 TGeracaoSpedContribuicoes::~TGeracaoSpedContribuicoes() = default;
 
 QString TGeracaoSpedContribuicoes::NomeArquivo(const QString& cnpj, const QDate& dtIni)
 {
-    if (!dtIni.isValid()) return QString();
-    return Digitos(cnpj) + QStringLiteral("_SPC_") + QString::number(dtIni.month()) + QString::number(dtIni.year()) +
-           QStringLiteral(".txt");
+    return NomeArquivoSped(cnpj, QStringLiteral("SPC"), dtIni);
 }
 
 QString TGeracaoSpedContribuicoes::NomeCaminho()
 {
-    QSqlQuery q = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT CNPJ FROM EMPRESA WHERE CODIGO = ?"), {Opcoes.Empresa});
-    if (!q.next()) return QString();
-    return NomeArquivo(q.value(0).toString(), Opcoes.DtIni);
+    const std::optional<QString> cnpj = CnpjDaEmpresa(Opcoes.Empresa);
+    return cnpj ? NomeArquivo(*cnpj, Opcoes.DtIni) : QString();
 }
 
 QString TGeracaoSpedContribuicoes::CodigoVersao(const QDate& d)
@@ -206,25 +176,12 @@ void TGeracaoSpedContribuicoes::GeraSped()
     m_semItens.clear();
     m_itens.clear();
     IniciarProgresso(kTotalPassos);
-    struct Fim
-    {
-        TGeracaoSpedContribuicoes& g;
-        ~Fim()
-        {
-            g.FinalizarProgresso();
-            g.m_sped.LiberarGeracao();
-        }
-    } fim{*this};
+    const TFimDaGeracao fim{*this};
     m_escritor.LimpaRegistros();
 
     RegistrarPasso(QStringLiteral("Consultando dados..."));
     AbrirDados();
-    const TSpedRegime regime = TSpedConfig::ObterRegimeComCRT(m_config, m_crt);
-    RegistrarPasso(QStringLiteral("Regime detectado: ") + TSpedConfig::DescricaoRegime(regime));
-    const TSpedRegime perfil = TSpedConfig::ObterRegime(m_config);
-    if (perfil != regime)
-        RegistrarPasso(QStringLiteral("AVISO: SPED_CONFIG diz \"") + TSpedConfig::DescricaoRegime(perfil) +
-                       QStringLiteral("\" - cadastro desatualizado. EMPRESA.CRT prevaleceu."));
+    RegistrarRegime();
 
     if (m_crt == 1 || m_crt == 2) {
         FinalizarProgresso();
@@ -244,26 +201,14 @@ void TGeracaoSpedContribuicoes::GeraSped()
                                           "EFD-Contribuições e da EFD ICMS/IPI."));
         return;
     }
-    if (m_contador.isEmpty()) {
-        FinalizarProgresso();
-        TDialogo::Avisar(kTitulo, QStringLiteral("Selecione o contador da empresa (cadastro em Pessoas > Contador).\r"
-                                                 "O arquivo não foi gerado."));
-        return;
-    }
+    if (!ConferirContador()) return;
 
     RegistrarPasso(QStringLiteral("Limpando dados anteriores..."));
-    if (m_spedExistente > 0 &&
-        !TDialogo::Confirmar(QStringLiteral("Sped Fiscal"), QStringLiteral("O SPED CONTRIBUIÇÕES deste mês já foi gerado!\r"
-                                                                           "Deseja gerar o SPED CONTRIBUIÇÕES novamente?")))
+    if (!RenovarRegistroAnterior(QStringLiteral("Sped Fiscal"), QStringLiteral("O SPED CONTRIBUIÇÕES deste mês já foi gerado!\r"
+                                                                                "Deseja gerar o SPED CONTRIBUIÇÕES novamente?")))
         return;
-    try {
-        m_sped.ApagaRegistro();
-    } catch (const ESpedEmUso& e) {
-        FinalizarProgresso();
-        TDialogo::Avisar(kTitulo, e.Message());
-        return;
-    }
-    GravarCabecalho();
+    // SEMMOVIMENTO means what the EFD ICMS/IPI run stores in the shared row.
+    GravarCabecalho(Opcoes, Opcoes.Recibo);
 
     if (!Opcoes.SemMovimento) ImportarDados();
     if (!Opcoes.SemMovimento && !ExecutarPreValidacao()) {
@@ -293,13 +238,7 @@ void TGeracaoSpedContribuicoes::GeraSped()
 
 void TGeracaoSpedContribuicoes::AbrirDados()
 {
-    m_escritor.DT_INI = Opcoes.DtIni;
-    m_escritor.DT_FIN = Opcoes.DtFim;
-    m_escritor.Path = PastaSped;
-    m_escritor.Arquivo = NomeCaminho();
-    if (m_escritor.Arquivo.isEmpty()) throw EFiscException(QStringLiteral("Empresa %1 não encontrada.").arg(Opcoes.Empresa));
-
-    LerCadastros(Opcoes.Empresa, Opcoes.Contador, Opcoes.DtIni, Opcoes.DtFim);
+    AbrirEscritor(m_escritor, Opcoes, NomeCaminho());
 
     // The establishments of the company's CNPJ root, each with its own row (one not found is
     // left out of the file).
@@ -311,21 +250,6 @@ void TGeracaoSpedContribuicoes::AbrirDados()
     }
 }
 
-void TGeracaoSpedContribuicoes::GravarCabecalho()
-{
-    // SEMMOVIMENTO means what the EFD ICMS/IPI run stores in the shared row.
-    TRegistroSped r;
-    r.Existente = m_spedExistente;
-    r.Empresa = Opcoes.Empresa;
-    r.Contador = Opcoes.Contador;
-    r.DtIni = Opcoes.DtIni;
-    r.DtFim = Opcoes.DtFim;
-    r.Substituto = Opcoes.Substituto;
-    r.Recibo = Opcoes.Recibo;
-    r.SemMovimento = Opcoes.SemMovimento;
-    m_spedExistente = GravarRegistroSped(r);
-}
-
 void TGeracaoSpedContribuicoes::ImportarDados()
 {
     const QDate& i = Opcoes.DtIni;
@@ -335,20 +259,7 @@ void TGeracaoSpedContribuicoes::ImportarDados()
     for (int k = 0; k < n; ++k) {
         const int emp = m_estabelecimentos.at(k);
         if (n > 1) RegistrarPasso(QStringLiteral("--- Estabelecimento %1/%2 (cod %3) ---").arg(k + 1).arg(n).arg(emp));
-        RegistrarPasso(QStringLiteral("Importando participantes..."));
-        m_sped.ImportaParticipante(i, f, emp);
-        RegistrarPasso(QStringLiteral("Importando unidades..."));
-        m_sped.ImportaUNidade(i, f, emp);
-        RegistrarPasso(QStringLiteral("Importando produtos..."));
-        m_sped.ImportaProduto(i, f, emp, QStringLiteral("P"));
-        RegistrarPasso(QStringLiteral("Importando notas de entrada (compras)..."));
-        m_sped.ImportaEntradaCompra(i, f, emp);
-        RegistrarPasso(QStringLiteral("Importando notas de entrada (NFe)..."));
-        m_sped.ImportaEntradaNFe(i, f, emp);
-        RegistrarPasso(QStringLiteral("Importando notas de saída (NFCe)..."));
-        m_sped.ImportaSaidaNCFe(i, f, emp);
-        RegistrarPasso(QStringLiteral("Importando notas de saída (NFe)..."));
-        m_sped.ImportaSaidaNFe(i, f, emp);
+        ImportarDocumentos(i, f, emp, QStringLiteral("P"));
         // Every document and item staged by this establishment's imports carries its code.
         TransacaoDados t(m_dados.Conexao());
         m_dados.Executa(QStringLiteral("UPDATE SPED_C100 SET FK_EMPRESA = ? WHERE FK_SPED = ? AND FK_EMPRESA IS NULL"),

@@ -23,14 +23,9 @@ class TDados;
 class TDadosSped;
 
 // What the screen chose for the run.
-struct TOpcoesSpedContribuicoes
+struct TOpcoesSpedContribuicoes : TOpcoesSped
 {
-    int Empresa = 0;
-    int Contador = 0; // CONTADOR.CODIGO; 0 when none is chosen
-    QDate DtIni, DtFim;
-    bool Substituto = false; // "SUBSTITUTO" instead of "ORIGINAL"
-    QString Recibo;          // "Número do Recibo" of the file a substitute replaces
-    bool SemMovimento = false;
+    QString Recibo; // "Número do Recibo" of the file a substitute replaces
 };
 
 // The PIS/COFINS completion of one staged output item (rates in percent).
@@ -59,7 +54,6 @@ public:
     // "<cnpj digits>_SPC_<month><yyyy>.txt" of the company and dtIni; empty without a company.
     QString NomeCaminho();
     static QString NomeArquivo(const QString& cnpj, const QDate& dtIni);
-    QString PastaSped;
     // The layout version of the period's first day ("002" to "006").
     static QString CodigoVersao(const QDate& dtIni);
     // Total steps of a run.
@@ -107,7 +101,6 @@ protected:
     bool ConferirAntesDeGerar() override;
 
 private:
-    void GravarCabecalho();
     bool Cumulativo() const;
     bool NaoCumulativo() const;
     QString CodIncTrib() const;

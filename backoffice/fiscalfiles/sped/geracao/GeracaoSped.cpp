@@ -1,7 +1,9 @@
 #include "backoffice/fiscalfiles/sped/geracao/GeracaoSped.h"
 
+#include "backoffice/fiscalfiles/sped/SpedConfig.h"
 #include "backoffice/fiscalfiles/sped/dados/ConsultaSped.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
+#include "backoffice/fiscalfiles/sped/escritor/EscritorEFD.h"
 #include "common/base/Ambiente.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -35,12 +37,118 @@ TGeracaoSped::TGeracaoSped(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tel
                            const QString& sucesso)
     : m_dados(dados), m_sped(sped), m_tela(tela), m_titulo(titulo), m_sucesso(sucesso)
 {
+    PastaSped = m_dados.PastaExe() + QStringLiteral("Sped");
     CriarPreValidacao = [](TDados& d, int empresa, int codSped) -> std::unique_ptr<ISpedPreValidacao> {
         return std::make_unique<TPreValidacaoSped>(d.Conexao(), codSped, empresa);
     };
 }
 
 TGeracaoSped::~TGeracaoSped() = default;
+
+TGeracaoSped::TFimDaGeracao::~TFimDaGeracao()
+{
+    g.FinalizarProgresso();
+    g.m_sped.LiberarGeracao();
+}
+
+void TGeracaoSped::OpcoesPadrao(TOpcoesSped& o) const
+{
+    const QDate hoje = TAmbiente::Atual().Agora().date();
+    o.Empresa = m_dados.Empresa(QStringLiteral("CODIGO")).toInt();
+    o.Contador = 1;
+    o.DtIni = QDate(hoje.year(), hoje.month(), 1);
+    o.DtFim = QDate(hoje.year(), hoje.month(), hoje.daysInMonth());
+}
+
+QString TGeracaoSped::NomeArquivoSped(const QString& cnpj, const QString& sigla, const QDate& dtIni)
+{
+    if (!dtIni.isValid()) return QString();
+    return TDadosSped::Digitos(cnpj) + QLatin1Char('_') + sigla + QLatin1Char('_') + QString::number(dtIni.month()) +
+           QString::number(dtIni.year()) + QStringLiteral(".txt");
+}
+
+std::optional<QString> TGeracaoSped::CnpjDaEmpresa(int empresa)
+{
+    QSqlQuery q = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT CNPJ FROM EMPRESA WHERE CODIGO = ?"), {empresa});
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toString();
+}
+
+void TGeracaoSped::AbrirEscritor(TEscritorEFD& escritor, const TOpcoesSped& o, const QString& arquivo)
+{
+    escritor.DT_INI = o.DtIni;
+    escritor.DT_FIN = o.DtFim;
+    escritor.Path = PastaSped;
+    escritor.Arquivo = arquivo;
+    if (escritor.Arquivo.isEmpty()) throw EFiscException(QStringLiteral("Empresa %1 não encontrada.").arg(o.Empresa));
+
+    LerCadastros(o.Empresa, o.Contador, o.DtIni, o.DtFim);
+}
+
+void TGeracaoSped::GravarCabecalho(const TOpcoesSped& o, const QString& recibo)
+{
+    TRegistroSped r;
+    r.Existente = m_spedExistente;
+    r.Empresa = o.Empresa;
+    r.Contador = o.Contador;
+    r.DtIni = o.DtIni;
+    r.DtFim = o.DtFim;
+    r.Substituto = o.Substituto;
+    r.Recibo = recibo;
+    r.SemMovimento = o.SemMovimento;
+    m_spedExistente = GravarRegistroSped(r);
+}
+
+void TGeracaoSped::RegistrarRegime()
+{
+    const TSpedRegime regime = TSpedConfig::ObterRegimeComCRT(m_config, m_crt);
+    RegistrarPasso(QStringLiteral("Regime detectado: ") + TSpedConfig::DescricaoRegime(regime));
+    const TSpedRegime perfil = TSpedConfig::ObterRegime(m_config);
+    if (perfil != regime)
+        RegistrarPasso(QStringLiteral("AVISO: SPED_CONFIG diz \"") + TSpedConfig::DescricaoRegime(perfil) +
+                       QStringLiteral("\" - cadastro desatualizado. EMPRESA.CRT prevaleceu."));
+}
+
+bool TGeracaoSped::ConferirContador()
+{
+    if (!m_contador.isEmpty()) return true;
+    FinalizarProgresso();
+    TDialogo::Avisar(m_titulo, QStringLiteral("Selecione o contador da empresa (cadastro em Pessoas > Contador).\r"
+                                              "O arquivo não foi gerado."));
+    return false;
+}
+
+bool TGeracaoSped::RenovarRegistroAnterior(const QString& titulo, const QString& pergunta)
+{
+    // Asked before anything is cleared: No leaves the row and the staged rows as they are.
+    if (m_spedExistente > 0 && !TDialogo::Confirmar(titulo, pergunta)) return false;
+    try {
+        m_sped.ApagaRegistro();
+    } catch (const ESpedEmUso& e) {
+        FinalizarProgresso();
+        TDialogo::Avisar(m_titulo, e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TGeracaoSped::ImportarDocumentos(const QDate& i, const QDate& f, int emp, const QString& tipoProduto)
+{
+    RegistrarPasso(QStringLiteral("Importando participantes..."));
+    m_sped.ImportaParticipante(i, f, emp);
+    RegistrarPasso(QStringLiteral("Importando unidades..."));
+    m_sped.ImportaUNidade(i, f, emp);
+    RegistrarPasso(QStringLiteral("Importando produtos..."));
+    m_sped.ImportaProduto(i, f, emp, tipoProduto);
+    RegistrarPasso(QStringLiteral("Importando notas de entrada (compras)..."));
+    m_sped.ImportaEntradaCompra(i, f, emp);
+    RegistrarPasso(QStringLiteral("Importando notas de entrada (NFe)..."));
+    m_sped.ImportaEntradaNFe(i, f, emp);
+    RegistrarPasso(QStringLiteral("Importando notas de saída (NFCe)..."));
+    m_sped.ImportaSaidaNCFe(i, f, emp);
+    RegistrarPasso(QStringLiteral("Importando notas de saída (NFe)..."));
+    m_sped.ImportaSaidaNFe(i, f, emp);
+}
 
 int TGeracaoSped::CodSped() const
 {

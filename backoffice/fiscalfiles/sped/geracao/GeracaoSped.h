@@ -11,9 +11,21 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDados;
 class TDadosSped;
+class TEscritorEFD;
+
+// What the screen chose for a run, as every SPED file takes it.
+struct TOpcoesSped
+{
+    int Empresa = 0;
+    int Contador = 0; // CONTADOR.CODIGO; 0 when none is chosen
+    QDate DtIni, DtFim;
+    bool Substituto = false;   // "SUBSTITUTO" instead of "ORIGINAL"
+    bool SemMovimento = false; // "Sem Movimento"
+};
 
 // The pre-validation of a run's staged rows: TSpedPreValidator behind it in the program.
 class ISpedPreValidacao
@@ -67,6 +79,10 @@ public:
     // The lines of the progress log of the last run.
     const QStringList& memoLog() const { return m_memoLog; }
     int CodSped() const;
+    // The folder of the file: "Sped" beside the program unless set otherwise.
+    QString PastaSped;
+    // "<cnpj digits>_<sigla>_<month><yyyy>.txt"; empty without a date.
+    static QString NomeArquivoSped(const QString& cnpj, const QString& sigla, const QDate& dtIni);
 
     // --- Progress -----------------------------------------------------------------------------
     void IniciarProgresso(int total);
@@ -78,6 +94,32 @@ public:
 protected:
     // Checks made before anything else; false stops the click (the check shows its own message).
     virtual bool ConferirAntesDeGerar() { return true; }
+    // The current month, the program's company and accountant 1.
+    void OpcoesPadrao(TOpcoesSped& o) const;
+    // The CNPJ of company `empresa`; none when the company is not found.
+    std::optional<QString> CnpjDaEmpresa(int empresa);
+    // The writer set for the options' period, the file `arquivo` in PastaSped (raises when it is
+    // empty: the company was not found), then what the run starts from read (LerCadastros).
+    void AbrirEscritor(TEscritorEFD& escritor, const TOpcoesSped& o, const QString& arquivo);
+    // The run row of the options' period (with `recibo` for a substitute file).
+    void GravarCabecalho(const TOpcoesSped& o, const QString& recibo = {});
+    // "Regime detectado: ..." and a warning when the SPED settings say another regime than
+    // EMPRESA.CRT, which prevails.
+    void RegistrarRegime();
+    // False, saying so, when the run has no accountant.
+    bool ConferirContador();
+    // The period's earlier run replaced: asked first (`titulo`, `pergunta`) when there was one,
+    // then its staged rows cleared; false when the user says No or another run holds them.
+    bool RenovarRegistroAnterior(const QString& titulo, const QString& pergunta);
+    // The staging of company `empresa`'s month from its documents: participants, units, products
+    // (`tipoProduto`), the entries of purchases and NF-e, the exits of NFC-e and NF-e.
+    void ImportarDocumentos(const QDate& dtIni, const QDate& dtFim, int empresa, const QString& tipoProduto);
+    // Ends the progress and frees the staging whichever way a run leaves.
+    struct TFimDaGeracao
+    {
+        TGeracaoSped& g;
+        ~TFimDaGeracao();
+    };
     // The pre-validation of the run's staged rows of company `empresa` with its dialog: true to go
     // on with the blocks. A validator that cannot be made or fails asks whether to go on.
     bool PreValidar(int empresa);

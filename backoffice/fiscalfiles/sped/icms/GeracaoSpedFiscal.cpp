@@ -5,6 +5,7 @@
 #include "backoffice/fiscalfiles/sped/dados/ConsultaSped.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
 #include "backoffice/fiscalfiles/sped/dados/SpedApuracao.h"
+#include "backoffice/fiscalfiles/sped/geracao/LeituraSped.h"
 #include "common/base/Ambiente.h"
 #include "common/base/PontosDeFalha.h"
 #include "common/base/ServicoDialogo.h"
@@ -17,14 +18,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace leitura_sped;
+
 namespace {
 
 const QString kTitulo = QStringLiteral("Sped Fiscal");
-
-QString Digitos(const QString& s)
-{
-    return TDadosSped::Digitos(s);
-}
 
 // Accented letters as their plain letters.
 QString SemAcentos(const QString& s)
@@ -68,26 +66,6 @@ private:
     QHash<QString, int> m_pos;
 };
 
-QString Texto(const QSqlQuery& q, int i)
-{
-    return i < 0 ? QString() : q.value(i).toString().trimmed();
-}
-
-Currency Valor(const QSqlQuery& q, int i)
-{
-    return i < 0 ? Currency() : Currency::fromVariant(q.value(i));
-}
-
-QString Coluna(const QSqlRecord& r, const char* nome)
-{
-    return r.value(QString::fromLatin1(nome)).toString().trimmed();
-}
-
-QDate UltimoDia(const QDate& d)
-{
-    return QDate(d.year(), d.month(), d.daysInMonth());
-}
-
 // A staged document as the file takes it, and its items and totals.
 struct TItemC170
 {
@@ -108,13 +86,8 @@ struct TTotalC190
 TGeracaoSpedFiscal::TGeracaoSpedFiscal(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tela)
     : TGeracaoSped(dados, sped, tela, kTitulo, QStringLiteral("Sped Fiscal Gerado com sucesso"))
 {
-    const QDate hoje = TAmbiente::Atual().Agora().date();
-    Opcoes.Empresa = m_dados.Empresa(QStringLiteral("CODIGO")).toInt();
-    Opcoes.Contador = 1;
-    Opcoes.DtIni = QDate(hoje.year(), hoje.month(), 1);
-    Opcoes.DtFim = UltimoDia(hoje);
+    OpcoesPadrao(Opcoes);
     Opcoes.DtInventario = DataInventarioPadrao(Opcoes.DtIni, Opcoes.DtFim);
-    PastaSped = m_dados.PastaExe() + QStringLiteral("Sped");
 }
 
 TGeracaoSpedFiscal::~TGeracaoSpedFiscal() = default;
@@ -124,16 +97,13 @@ TGeracaoSpedFiscal::~TGeracaoSpedFiscal() = default;
 
 QString TGeracaoSpedFiscal::NomeArquivo(const QString& cnpj, const QDate& dtIni)
 {
-    if (!dtIni.isValid()) return QString();
-    return Digitos(cnpj) + QStringLiteral("_SPF_") + QString::number(dtIni.month()) + QString::number(dtIni.year()) +
-           QStringLiteral(".txt");
+    return NomeArquivoSped(cnpj, QStringLiteral("SPF"), dtIni);
 }
 
 QString TGeracaoSpedFiscal::NomeCaminho()
 {
-    QSqlQuery q = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT CNPJ FROM EMPRESA WHERE CODIGO = ?"), {Opcoes.Empresa});
-    if (!q.next()) return QString();
-    return NomeArquivo(q.value(0).toString(), Opcoes.DtIni);
+    const std::optional<QString> cnpj = CnpjDaEmpresa(Opcoes.Empresa);
+    return cnpj ? NomeArquivo(*cnpj, Opcoes.DtIni) : QString();
 }
 
 QString TGeracaoSpedFiscal::CodigoVersao(const QDate& dtIni)
@@ -187,26 +157,12 @@ void TGeracaoSpedFiscal::GeraSped()
     m_sped.AbreConfiguracao(Opcoes.Empresa);
     m_config = m_sped.Configuracao();
     IniciarProgresso(TotalPassos(m_config));
-    struct Fim
-    {
-        TGeracaoSpedFiscal& g;
-        ~Fim()
-        {
-            g.FinalizarProgresso();
-            g.m_sped.LiberarGeracao();
-        }
-    } fim{*this};
+    const TFimDaGeracao fim{*this};
     m_escritor.LimpaRegistros();
 
     RegistrarPasso(QStringLiteral("Consultando dados..."));
     AbrirDados();
-
-    const TSpedRegime regime = TSpedConfig::ObterRegimeComCRT(m_config, m_crt);
-    RegistrarPasso(QStringLiteral("Regime detectado: ") + TSpedConfig::DescricaoRegime(regime));
-    const TSpedRegime perfil = TSpedConfig::ObterRegime(m_config);
-    if (perfil != regime)
-        RegistrarPasso(QStringLiteral("AVISO: SPED_CONFIG diz \"") + TSpedConfig::DescricaoRegime(perfil) +
-                       QStringLiteral("\" - cadastro desatualizado. EMPRESA.CRT prevaleceu."));
+    RegistrarRegime();
 
     if (m_crt == 4) {
         FinalizarProgresso();
@@ -222,28 +178,15 @@ void TGeracaoSpedFiscal::GeraSped()
                                       .arg(Opcoes.DtIni.toString(QStringLiteral("dd/MM/yyyy"))));
         return;
     }
-    if (m_contador.isEmpty()) {
-        FinalizarProgresso();
-        TDialogo::Avisar(kTitulo, QStringLiteral("Selecione o contador da empresa (cadastro em Pessoas > Contador).\r"
-                                                 "O arquivo não foi gerado."));
-        return;
-    }
+    if (!ConferirContador()) return;
 
     RegistrarPasso(QStringLiteral("Renovando registros anteriores..."));
-    // Asked before anything is cleared: No leaves the row and the staged rows as they are.
-    if (m_spedExistente > 0 &&
-        !TDialogo::Confirmar(kTitulo, QStringLiteral("O SPED Fiscal deste mês já foi gerado!\rDeseja gerar o SPED Fiscal novamente?")))
+    if (!RenovarRegistroAnterior(kTitulo,
+                                 QStringLiteral("O SPED Fiscal deste mês já foi gerado!\rDeseja gerar o SPED Fiscal novamente?")))
         return;
-    try {
-        m_sped.ApagaRegistro();
-    } catch (const ESpedEmUso& e) {
-        FinalizarProgresso();
-        TDialogo::Avisar(kTitulo, e.Message());
-        return;
-    }
 
     RegistrarPasso(QStringLiteral("Inserindo cabeçalho do SPED..."));
-    GravarCabecalho();
+    GravarCabecalho(Opcoes);
 
     if (!Opcoes.SemMovimento) ImportarDados();
 
@@ -274,26 +217,7 @@ void TGeracaoSpedFiscal::GeraSped()
 
 void TGeracaoSpedFiscal::AbrirDados()
 {
-    m_escritor.DT_INI = Opcoes.DtIni;
-    m_escritor.DT_FIN = Opcoes.DtFim;
-    m_escritor.Path = Pasta();
-    m_escritor.Arquivo = NomeCaminho();
-    if (m_escritor.Arquivo.isEmpty()) throw EFiscException(QStringLiteral("Empresa %1 não encontrada.").arg(Opcoes.Empresa));
-
-    LerCadastros(Opcoes.Empresa, Opcoes.Contador, Opcoes.DtIni, Opcoes.DtFim);
-}
-
-void TGeracaoSpedFiscal::GravarCabecalho()
-{
-    TRegistroSped r;
-    r.Existente = m_spedExistente;
-    r.Empresa = Opcoes.Empresa;
-    r.Contador = Opcoes.Contador;
-    r.DtIni = Opcoes.DtIni;
-    r.DtFim = Opcoes.DtFim;
-    r.Substituto = Opcoes.Substituto;
-    r.SemMovimento = Opcoes.SemMovimento;
-    m_spedExistente = GravarRegistroSped(r);
+    AbrirEscritor(m_escritor, Opcoes, NomeCaminho());
 }
 
 void TGeracaoSpedFiscal::ImportarDados()
@@ -301,20 +225,7 @@ void TGeracaoSpedFiscal::ImportarDados()
     const int emp = Opcoes.Empresa;
     const QDate& i = Opcoes.DtIni;
     const QDate& f = Opcoes.DtFim;
-    RegistrarPasso(QStringLiteral("Importando participantes..."));
-    m_sped.ImportaParticipante(i, f, emp);
-    RegistrarPasso(QStringLiteral("Importando unidades..."));
-    m_sped.ImportaUNidade(i, f, emp);
-    RegistrarPasso(QStringLiteral("Importando produtos..."));
-    m_sped.ImportaProduto(i, f, emp, QStringLiteral("F"));
-    RegistrarPasso(QStringLiteral("Importando notas de entrada (compras)..."));
-    m_sped.ImportaEntradaCompra(i, f, emp);
-    RegistrarPasso(QStringLiteral("Importando notas de entrada (NFe)..."));
-    m_sped.ImportaEntradaNFe(i, f, emp);
-    RegistrarPasso(QStringLiteral("Importando notas de saída (NFCe)..."));
-    m_sped.ImportaSaidaNCFe(i, f, emp);
-    RegistrarPasso(QStringLiteral("Importando notas de saída (NFe)..."));
-    m_sped.ImportaSaidaNFe(i, f, emp);
+    ImportarDocumentos(i, f, emp, QStringLiteral("F"));
     RegistrarPasso(QStringLiteral("Consolidando registros C190 (totais por CST/CFOP)..."));
     m_sped.REGC190(i, f, emp);
     if (Opcoes.Inventario) {

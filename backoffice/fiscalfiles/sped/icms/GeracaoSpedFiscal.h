@@ -30,14 +30,9 @@ struct TE210Valores
 };
 
 // What the screen chose for the run.
-struct TOpcoesSpedFiscal
+struct TOpcoesSpedFiscal : TOpcoesSped
 {
-    int Empresa = 0;
-    int Contador = 0; // CONTADOR.CODIGO; 0 when none is chosen
-    QDate DtIni, DtFim;
-    bool Substituto = false;   // "SUBSTITUTO" instead of "ORIGINAL"
-    bool SemMovimento = false; // "Sem Movimento"
-    bool Inventario = false;   // "Gerar Sped com inventário"
+    bool Inventario = false; // "Gerar Sped com inventário"
     QDate DtInventario;
     int Motivo = 0; // inventory reason, item 0 ("01") to 4 ("05")
 };
@@ -58,8 +53,7 @@ public:
     // "<cnpj digits>_SPF_<month><yyyy>.txt" of the company and dtIni; empty without a company.
     QString NomeCaminho();
     static QString NomeArquivo(const QString& cnpj, const QDate& dtIni);
-    // The folder of the file: "Sped" beside the program unless set otherwise.
-    QString PastaSped;
+    // The folder of the file (PastaSped).
     QString Pasta() const { return PastaSped; }
     // The layout version of the period's first day; empty when no known version applies.
     static QString CodigoVersao(const QDate& dtIni);
@@ -93,7 +87,5 @@ public:
     const QSqlRecord& Empresa() const { return m_empresa; }
 
 private:
-    void GravarCabecalho();
-
     TFiscSPEDFiscal m_escritor;
 };

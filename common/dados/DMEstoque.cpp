@@ -83,7 +83,13 @@ void TDMEstoque::AtualizaEstoque(int aProduto, double aQuantidade, double aQuant
     // A kit that is not manufactured has no stock of its own: its components move instead.
     if (ehKitNaoFabricado(p.value(0).toString(), p.value(1).toString())) return;
     p.finish();
+    AtualizaEstoqueProduto(aProduto, aQuantidade, aQuantidade_Anterior, aMovimento, aTipo, aSemCommit);
+}
 
+void TDMEstoque::AtualizaEstoqueProduto(int aProduto, double aQuantidade, double aQuantidade_Anterior,
+                                        const QString& aMovimento, const QString& aTipo, bool aSemCommit)
+{
+    TDados& d = dados();
     QString movimento = aMovimento;
     double diferenca = aQuantidade - aQuantidade_Anterior;
     if (diferenca < 0) {
@@ -160,6 +166,21 @@ int TDMEstoque::LoteFEFO(int aProduto, bool aSomenteValidos)
     sql += QStringLiteral(" ORDER BY DT_VALIDADE ASC NULLS FIRST, CODIGO");
     const QVariant v = d.Valor(sql, params);
     return v.isNull() ? 0 : v.toInt();
+}
+
+TDMEstoque::TLotesFEFO TDMEstoque::LotesFEFO(int aProduto)
+{
+    // The valid batches first, each group in the order of LoteFEFO.
+    QSqlQuery q = dados().Executa(
+        QStringLiteral("SELECT FIRST 1 CODIGO, IIF(DT_VALIDADE IS NULL OR DT_VALIDADE >= ?, 1, 0) FROM ESTOQUE_LOTE "
+                       "WHERE FK_PRODUTO = ? AND COALESCE(QTD, 0) > 0 AND (ATIVO IS NULL OR ATIVO = 'S') "
+                       "ORDER BY 2 DESC, DT_VALIDADE ASC NULLS FIRST, CODIGO"),
+        {TAmbiente::Atual().Agora().date(), aProduto});
+    TLotesFEFO r;
+    if (!q.next()) return r;
+    r.algum = true;
+    if (q.value(1).toInt() == 1) r.valido = q.value(0).toInt();
+    return r;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,10 @@ public:
 
     void AtualizaEstoque(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString& aMovimento,
                          const QString& aTipo, bool aSemCommit);
+    // AtualizaEstoque of a product the caller knows is not a kit (its own row holds its stock): the
+    // balance moves without the question about its composition.
+    void AtualizaEstoqueProduto(int aProduto, double aQuantidade, double aQuantidade_Anterior,
+                                const QString& aMovimento, const QString& aTipo, bool aSemCommit);
     void AtualizaComposicao(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString& aMovimento,
                             const QString& aTipo, bool aSemCommit);
     void AtualizaGrade(int aProduto, int aGrade, double aQuantidade, const QString& aMovimento, double aPreco,
@@ -35,6 +39,14 @@ public:
     void DevolveItensVenda(int aVenda);
     // The batch to consume first (first expired, first out; batches without expiry first), 0 when none.
     int LoteFEFO(int aProduto, bool aSomenteValidos);
+    // Both questions of a sale line in one: LoteFEFO(aProduto, true), and whether the product has a
+    // batch with stock at all (valid or not).
+    struct TLotesFEFO
+    {
+        int valido = 0;
+        bool algum = false;
+    };
+    TLotesFEFO LotesFEFO(int aProduto);
 
     // Whole documents: aTabela "NFCE" (NFCE_DETALHE of FKVENDA) or "NFE" (NFE_DETALHE of FKNFE).
     void AtualizaEstoqueFiscal(const QString& aTabela, int aCodigo, const QString& aMovimento, const QString& aFiscal);

@@ -24,12 +24,23 @@ QVariant Valor(TDados& dados, const QString& sql, const QVariantList& params)
 
 int NumeroNFCeEmitida(TDados& dados, int venda)
 {
-    if (!dados.checanfce(venda)) return 0;
-    return Valor(dados,
-                 QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ? AND SITUACAO <> 'G' "
-                                "AND SITUACAO <> 'O' AND NUMERO > 0 ORDER BY CODIGO"),
-                 {venda})
-        .toInt();
+    // The sale's first receipt neither open nor void (as TDados::checanfce sees it), in one question.
+    const QVariant n = Valor(dados,
+                             QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ? "
+                                            "AND SITUACAO <> 'G' AND SITUACAO <> 'O' ORDER BY CODIGO"),
+                             {venda});
+    const int numero = n.isNull() ? 0 : n.toInt();
+    return numero > 0 ? numero : 0;
+}
+
+LeituraVenda::LeituraVenda(QSqlDatabase db) : m_db(std::move(db))
+{
+    m_propria = m_db.isOpen() && m_db.transaction();
+}
+
+LeituraVenda::~LeituraVenda()
+{
+    if (m_propria) m_db.commit();
 }
 
 } // namespace venda

@@ -4,6 +4,7 @@
 #include "common/base/ArredondamentoABNT.h"
 #include "common/dados/Dados.h"
 #include "pos/entry/ParserEntradaTarnelo.h"
+#include "pos/sale/BancoVenda.h"
 #include "pos/sale/ExcecoesVenda.h"
 
 #include <QDateTime>
@@ -238,6 +239,7 @@ bool TEntradaProduto::CarregarProdutoPorDescricao(const QString& texto)
 {
     const QString t = texto.trimmed().toUpper();
     if (t.isEmpty()) return false;
+    const venda::LeituraVenda leitura(m_dados.Conexao());
     return existeELinha(QStringLiteral("PRO.DESCRICAO STARTING WITH ?"), {t},
                         QStringLiteral("PRO.DESCRICAO, PRO.CODIGO"));
 }
@@ -289,6 +291,8 @@ bool TEntradaProduto::LocalizarProdutoPorEntrada(const QString& pesquisa, const 
     RegistrarLogEntrada(QStringLiteral("LocalizarProdutoPorEntrada entrada=%1 descricao=%2").arg(pesquisa, entrada));
     const QString s = pesquisa.trimmed();
     if (s.isEmpty()) return false;
+    // The packaging, barcode and code questions share one transaction.
+    const venda::LeituraVenda leitura(m_dados.Conexao());
 
     // A scale label: found by the product's label prefix, nothing else is tried.
     const QString prefixo = m_par.PREFIXO_BALANCA.trimmed();

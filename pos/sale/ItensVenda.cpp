@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <optional>
+
 using venda::Executa;
 using venda::Valor;
 
@@ -33,6 +35,12 @@ std::optional<Currency> lerCampo(const QString& s)
     const QString t = s.trimmed();
     return t.isEmpty() ? std::nullopt : Currency::parse(t);
 }
+
+// A lock conflict of the item's own transaction, to be taken again (the driver's text).
+struct ConflitoDeTrava
+{
+    QString texto;
+};
 
 bool sim(const QVariant& v)
 {
@@ -68,7 +76,10 @@ void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, con
 {
     const double q = qtd.toDouble(), a = anterior.toDouble();
     // The stock module tells a kit apart itself; a caller that knows spares it the question.
-    if (!kit || !*kit) m_estoque.AtualizaEstoque(produto, q, a, movimento, QStringLiteral("R"), true);
+    if (!kit)
+        m_estoque.AtualizaEstoque(produto, q, a, movimento, QStringLiteral("R"), true);
+    else if (!*kit)
+        m_estoque.AtualizaEstoqueProduto(produto, q, a, movimento, QStringLiteral("R"), true);
     Currency dif = qtd - anterior;
     QString mov = movimento;
     if (dif < Currency{}) {
@@ -119,8 +130,9 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
         }
     }
     // The valid batch found here is the one the insertion takes.
-    m_loteValido = retaguarda ? 0 : m_estoque.LoteFEFO(pr.CODIGO, true);
-    if (!retaguarda && m_loteValido == 0 && m_estoque.LoteFEFO(pr.CODIGO, false) > 0) {
+    const TDMEstoque::TLotesFEFO lotes = retaguarda ? TDMEstoque::TLotesFEFO{} : m_estoque.LotesFEFO(pr.CODIGO);
+    m_loteValido = lotes.valido;
+    if (!retaguarda && m_loteValido == 0 && lotes.algum) {
         r.mensagem = QStringLiteral("Atenção!\nO produto \"%1\" controla lote, mas não há\n"
                                     "nenhum lote dentro da validade e com estoque disponível.\n\n"
                                     "Confira o cadastro de lotes do produto (validade e quantidade).")
@@ -271,7 +283,36 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado qryPesqProd_vazio"));
         return r;
     }
+    // Another terminal writing one of the item's rows at the same instant (two counters selling one
+    // product: its balance) makes the item's transaction fail with a lock conflict; the item is
+    // undone whole and taken again in a new transaction, a few times, before the cashier is told.
+    constexpr int kTentativas = 5;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            return tentarInsercao(e, vendaCodigo, item, p, q, totalEtiqueta);
+        } catch (const ConflitoDeTrava& c) {
+            e.RegistrarLogEntrada(QStringLiteral("InsereItem conflito_de_trava tentativa=%1").arg(tentativa));
+            if (tentativa >= kTentativas)
+                throw EVenda(c.texto + QStringLiteral("\nEntre em contato com o suporte!"));
+            TAmbiente::Atual().Aguardar(10 * tentativa);
+        }
+    }
+}
+
+TResultadoItem TItensVenda::tentarInsercao(TEntradaProduto& e, int vendaCodigo, const TItemDigitado& item, Currency p,
+                                           Currency q, Currency totalEtiqueta)
+{
+    TResultadoItem r;
+    // The whole item, from the sale's receipt check to its totals, in one transaction: the reads
+    // share it (no transaction of their own each) and a refusal leaves nothing behind.
+    std::optional<TransacaoDados> t;
+    // A lock conflict in a transaction of the item's own goes up to InsereItem to be taken again;
+    // inside the caller's transaction it is the caller's (it fails as any other error).
+    auto conflito = [&](const ErroBanco& b) {
+        if (b.tipo() == TipoErroBanco::Bloqueio && t && t->Propria()) throw ConflitoDeTrava{QString::fromUtf8(b.what())};
+    };
     try {
+        t.emplace(m_dados.Conexao());
         if (const int nfce = venda::NumeroNFCeEmitida(m_dados, vendaCodigo)) {
             e.LimparCampos();
             throw EVenda(
@@ -298,12 +339,19 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         r.limparEntrada = true;
         return r;
     }
-    if (!ValidarItem(e, p, q, r)) return r;
-    if (!ValidarComposicao(e.produto->CODIGO, q, r)) return r;
-
     const TProdutoPesquisa& pr = *e.produto;
-    if (e.aba == TAbaVenda::Mesas && m_par.Sim(m_par.RESTAURANTE_AGRUPAR_ITENS)) {
-        if (agrupar(e, vendaCodigo, item, q, p, r)) return r;
+    try {
+        if (!ValidarItem(e, p, q, r)) return r;
+        if (!ValidarComposicao(pr.CODIGO, q, r)) return r;
+        if (e.aba == TAbaVenda::Mesas && m_par.Sim(m_par.RESTAURANTE_AGRUPAR_ITENS)) {
+            if (agrupar(e, vendaCodigo, item, q, p, r)) {
+                if (r.ok) t->Confirma();
+                return r;
+            }
+        }
+    } catch (const ErroBanco& b) {
+        conflito(b);
+        throw;
     }
 
     try {
@@ -329,7 +377,6 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         const int lote = m_loteValido;
         const int serial = e.vSerie.toInt();
 
-        TransacaoDados t(m_dados.Conexao());
         const QVariantList valores{vendaCodigo,
                                    e.aba == TAbaVenda::Mesas && mesaAtual > 0 ? QVariant(mesaAtual) : QVariant(),
                                    pr.CODIGO,
@@ -366,7 +413,7 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         }
         if (pr.QTD_ATACADO > Currency{} && pr.PRECO_ATACADO > Currency{}) AplicarPrecoAtacado(pr.CODIGO, vendaCodigo);
         AtualizarTotais(vendaCodigo);
-        t.Confirma();
+        t->Confirma();
         e.RegistrarLogEntrada(QStringLiteral("InsereItem concluido"));
         e.FEmbalagemAuxiliarAtual.clear();
         e.FEmbalagemEANTribAtual = false;
@@ -374,6 +421,9 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         r.codigoItem = codigo;
         r.limparEntrada = true;
         return r;
+    } catch (const ErroBanco& ex) {
+        conflito(ex);
+        throw EVenda(QString::fromUtf8(ex.what()) + QStringLiteral("\nEntre em contato com o suporte!"));
     } catch (const std::exception& ex) {
         throw EVenda(QString::fromUtf8(ex.what()) + QStringLiteral("\nEntre em contato com o suporte!"));
     }
@@ -561,21 +611,26 @@ void TItensVenda::AtualizarTotais(int vendaCodigo)
         totaisRetaguarda(vendaCodigo);
         return;
     }
-    QSqlQuery s = Executa(m_dados,
-                          QStringLiteral("SELECT COALESCE(SUM(VALOR_ITEM), 0), COALESCE(SUM(VDESCONTO), 0), "
-                                         "COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
-                          {vendaCodigo});
-    s.next();
-    const Currency bruta = Currency::fromVariant(s.value(0)), descontos = Currency::fromVariant(s.value(1)),
-                   liquida = Currency::fromVariant(s.value(2));
+    // One statement sums the lines into the sale (the sale's own surcharge added where it stands)
+    // and answers the sums (the columns keep the lines' two places: stored as summed) with the
+    // discount's percentage as it stood; only a percentage that changes is written again.
+    QSqlQuery s = Executa(
+        m_dados,
+        QStringLiteral("UPDATE VENDAS_MASTER SET "
+                       "SUBTOTAL = (SELECT COALESCE(SUM(VALOR_ITEM), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?), "
+                       "DESCONTO = (SELECT COALESCE(SUM(VDESCONTO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?), "
+                       "TOTAL = (SELECT COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?) "
+                       "+ COALESCE(ACRESCIMO, 0) WHERE CODIGO = ? RETURNING SUBTOTAL, DESCONTO, PERCENTUAL"),
+        {vendaCodigo, vendaCodigo, vendaCodigo, vendaCodigo});
+    if (!s.next() || s.value(0).isNull()) return; // no such sale: nothing was written
+    const Currency bruta = Currency::fromVariant(s.value(0)), descontos = Currency::fromVariant(s.value(1));
+    const QVariant antes = s.value(2);
     s.finish();
     const Currency percentual =
         bruta > Currency{} ? MultiplicaDivideABNT(descontos, Currency::fromInt(100), bruta) : Currency{};
-    // One statement: the sale's own surcharge is added where it stands.
-    Executa(m_dados,
-            QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = ?, DESCONTO = ?, TOTAL = ? + COALESCE(ACRESCIMO, 0), "
-                           "PERCENTUAL = ? WHERE CODIGO = ?"),
-            {bruta.toVariant(), descontos.toVariant(), liquida.toVariant(), percentual.toVariant(), vendaCodigo});
+    if (!antes.isNull() && Currency::fromVariant(antes) == percentual) return;
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = ? WHERE CODIGO = ?"),
+            {percentual.toVariant(), vendaCodigo});
 }
 
 Currency TItensVenda::PrecoReferencia(const TLinhaVenda& l)

@@ -131,6 +131,8 @@ private:
                     std::optional<bool> kit = std::nullopt);
     void totaisRetaguarda(int venda);
     bool agrupar(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency q, Currency p, TResultadoItem& r);
+    TResultadoItem tentarInsercao(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency p, Currency q,
+                                  Currency totalEtiqueta);
     TDados& m_dados;
     TParametrosVenda m_par;
     TDMEstoque& m_estoque;

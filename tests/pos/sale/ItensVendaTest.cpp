@@ -120,6 +120,71 @@ TEST_F(ItensVenda, AFailedBatchMoveLeavesNothing)
     EXPECT_EQ(totalVenda("SUBTOTAL"), C("0"));
 }
 
+// A clock that lets another terminal act each time the sale core reads it (inside the item's
+// transaction, once the entry is done and the log is off).
+class RelogioComOutroCaixa : public TAmbienteFixo
+{
+public:
+    using TAmbienteFixo::TAmbienteFixo;
+    QDateTime Agora() const override
+    {
+        if (aoLer) aoLer();
+        return TAmbienteFixo::Agora();
+    }
+    std::function<void()> aoLer;
+};
+
+// Another terminal sells the same product after this item's transaction began (its balance is then
+// newer than the transaction): the item is taken again in a new transaction and both sales count;
+// when the other terminal wins every time, the cashier is told after a few attempts and nothing of
+// the item stays.
+TEST_F(ItensVenda, ALockConflictWithAnotherTerminalIsTakenAgain)
+{
+    auto outro = OutraConexao();
+    auto* relogio = new RelogioComOutroCaixa(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    ambiente.reset();
+    ambiente.emplace(std::unique_ptr<TAmbiente>(relogio));
+    entrada->pastaLog.clear();
+    int vezesDoOutro = 0, vezes = 0;
+    relogio->aoLer = [&] {
+        if (vezesDoOutro == vezes) return;
+        ++vezesDoOutro;
+        outro->Executa("UPDATE PRODUTO SET QTD_ATUAL = QTD_ATUAL - 1 WHERE CODIGO = 10");
+        outro->Commit();
+    };
+    auto inserir = [&](int vendasDoOutro) {
+        entrada->LimparCampos();
+        entrada->EdtProdutoPKeyPressEnter("2*10");
+        vezesDoOutro = 0;
+        vezes = vendasDoOutro;
+        const TResultadoItem r = itens->InsereItem(*entrada, venda->vendaAtual,
+                                                   {"2*10", "", entrada->total, entrada->quantidade, entrada->preco});
+        vezes = vezesDoOutro;
+        return r;
+    };
+
+    const TResultadoItem r = inserir(1);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_TRUE(r.mensagem.isEmpty());
+    EXPECT_EQ(vezesDoOutro, 1);
+    EXPECT_EQ(relogio->Esperas(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE"), 1);
+    EXPECT_EQ(saldo(10), C("97")); // 100 - 1 by the other terminal - 2 by this one
+    EXPECT_EQ(totalVenda("SUBTOTAL"), C("20.00"));
+
+    try {
+        inserir(1000);
+        FAIL() << "the insertion should fail";
+    } catch (const EVenda& e) {
+        EXPECT_TRUE(e.Texto().contains("update conflicts with concurrent update")) << e.Texto().toStdString();
+        EXPECT_TRUE(e.Texto().endsWith("\nEntre em contato com o suporte!"));
+    }
+    EXPECT_EQ(relogio->Esperas(), 1 + 4); // five attempts
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE"), 1);
+    EXPECT_EQ(saldo(10), Currency::fromInt(97 - vezesDoOutro));
+    EXPECT_EQ(totalVenda("SUBTOTAL"), C("20.00"));
+}
+
 TEST_F(ItensVenda, DeleteReturnsStockOnceAndAnIssuedReceiptRefusesIt)
 {
     TResultadoItem k = ringUp("2*20");

@@ -3,16 +3,14 @@
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
-#include "backoffice/fiscalfiles/sped/dados/ListasSped.h"
 #include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
-#include "common/ui/ServicoJanelas.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontDatabase>
@@ -127,17 +125,11 @@ void TFrmSpedSf::Registrar()
     });
 }
 
-TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : QDialog(parent), m_dados(dados), m_1601(dados)
+TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : TFrmSpedBase(dados, kTitulo, parent), m_1601(dados)
 {
     setObjectName(QStringLiteral("FrmSpedSf"));
     setWindowTitle(QStringLiteral("SPED Fiscal (EFD ICMS/IPI) – Escrituração Fiscal Digital"));
     resize(720, 520);
-    if (DadosSped) {
-        m_sped = DadosSped;
-    } else {
-        m_spedProprio = std::make_unique<TDadosSped>(m_dados);
-        m_sped = m_spedProprio.get();
-    }
     m_geracao = std::make_unique<TGeracaoSpedFiscal>(m_dados, *m_sped, this);
 
     auto* raiz = new QVBoxLayout(this);
@@ -153,43 +145,14 @@ TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
     dadosLayout->addWidget(pilha);
     auto* pagina = new QWidget(pilha);
     auto* form = new QFormLayout(pagina);
-    cbEmpresa = new QComboBox(pagina);
-    cbEmpresa->setObjectName(QStringLiteral("cbEmpresa"));
-    cbEmpresa->setEnabled(false);
-    form->addRow(QStringLiteral("Empresa"), cbEmpresa);
-    cbContador = new QComboBox(pagina);
-    cbContador->setObjectName(QStringLiteral("cbContador"));
-    form->addRow(QStringLiteral("Contador"), cbContador);
-    auto data = [&](const char* nome) {
-        auto* d = new QDateEdit(pagina);
-        d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        d->setDateRange(QDate(2000, 1, 1), QDate(2099, 1, 1));
-        return d;
-    };
-    dtIni = data("dtIni");
-    dtFim = data("dtFim");
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(dtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("até"), pagina));
-    periodo->addWidget(dtFim);
-    periodo->addStretch(1);
-    form->addRow(QStringLiteral("Período de"), periodo);
-    edArq = CampoTela("edArq", pagina);
-    edArq->setReadOnly(true);
-    form->addRow(QStringLiteral("Arquivo"), edArq);
-    CbTipo = new QComboBox(pagina);
-    CbTipo->setObjectName(QStringLiteral("CbTipo"));
-    CbTipo->addItems({QStringLiteral("ORIGINAL"), QStringLiteral("SUBSTITUTO")});
-    form->addRow(QStringLiteral("Tipo"), CbTipo);
-    ckSemMovimento = new QCheckBox(QStringLiteral("Sem Movimento"), pagina);
-    ckSemMovimento->setObjectName(QStringLiteral("ckSemMovimento"));
-    form->addRow(QString(), ckSemMovimento);
+    AddEmpresaContadorPeriodo(pagina, form);
+    AddArquivo(pagina, form);
+    AddTipo(pagina, form);
+    AddSemMovimento(pagina, form);
     ckInventario = new QCheckBox(QStringLiteral("Gerar Sped com inventário"), pagina);
     ckInventario->setObjectName(QStringLiteral("ckInventario"));
     form->addRow(QString(), ckInventario);
-    dtInventario = data("dtInventario");
+    dtInventario = CampoData("dtInventario", pagina);
     form->addRow(QStringLiteral("Data Inventário:"), dtInventario);
     cbMotivo = new QComboBox(pagina);
     cbMotivo->setObjectName(QStringLiteral("cbMotivo"));
@@ -199,18 +162,8 @@ TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
                         QStringLiteral("04 - Na alteração de regime de pagamento – condição do contribuinte"),
                         QStringLiteral("05 - Por determinação dos fiscos")});
     form->addRow(QStringLiteral("Motivo Inventário:"), cbMotivo);
-    memoError = new QPlainTextEdit(pagina);
-    memoError->setObjectName(QStringLiteral("memoError"));
-    memoError->setReadOnly(true);
-    memoError->hide();
-    form->addRow(memoError);
-    pilha->addWidget(pagina);
-
-    pnlProgresso = new TPainelProgressoSped(QStringLiteral("Gerando SPED Fiscal..."), pilha);
-    lblPasso = pnlProgresso->lblPasso;
-    pbProgresso = pnlProgresso->pbProgresso;
-    memoLog = pnlProgresso->memoLog;
-    pilha->addWidget(pnlProgresso);
+    AddMemoErroEPagina(pagina, form);
+    AddProgresso(QStringLiteral("Gerando SPED Fiscal..."));
     PageControl1->addTab(tsDados, QStringLiteral("Dados SPED"));
 
     // --- "Dados 1601"
@@ -232,18 +185,7 @@ TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
     l1601->addLayout(b1601);
     PageControl1->addTab(ts1601, QStringLiteral("Dados 1601"));
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    cxGerar = BotaoTela("cxGerar", QStringLiteral("F2 | Gerar"), this);
-    cxSair = BotaoTela("cxSair", QStringLiteral("ESC | Sair"), this);
-    botoes->addWidget(cxGerar);
-    botoes->addWidget(cxSair);
-    raiz->addLayout(botoes);
-
-    connect(cxGerar, &QPushButton::clicked, this, [this] { cxGerarClick(); });
-    connect(cxSair, &QPushButton::clicked, this, [this] { cxSairClick(); });
-    connect(dtIni, &QDateEdit::editingFinished, this, [this] { dtIniExit(); });
-    connect(dtFim, &QDateEdit::editingFinished, this, [this] { dtFimExit(); });
+    AddBotoes(raiz);
     connect(ckInventario, &QCheckBox::toggled, this, [this] { ckInventarioClick(); });
     connect(cxApagarDados, &QPushButton::clicked, this, [this] { cxApagarDadosClick(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
@@ -259,35 +201,12 @@ TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : QDialog(parent), m_dado
     DBGrid1->installEventFilter(this); // after the window's keys: Enter moves along the row here
 
     // FormCreate: the current month, the company and accountant 1.
-    Proteger(QStringLiteral("Erro ao abrir a tela: "), [this] {
-        const TOpcoesSpedFiscal& o = m_geracao->Opcoes;
-        dtIni->setDate(o.DtIni);
-        dtFim->setDate(o.DtFim);
-        dtInventario->setDate(o.DtInventario);
-        for (const TOpcaoSped& e : TListasSped::Empresas(m_dados)) cbEmpresa->addItem(e.texto, e.codigo);
-        cbEmpresa->setCurrentIndex(cbEmpresa->findData(o.Empresa));
-        for (const TOpcaoSped& c : TListasSped::Contadores(m_dados)) cbContador->addItem(c.texto, c.codigo);
-        const int um = cbContador->findData(1);
-        cbContador->setCurrentIndex(um >= 0 ? um : (cbContador->count() ? 0 : -1));
-        NomeCaminho();
-    });
+    dtInventario->setDate(m_geracao->Opcoes.DtInventario);
+    PreencherCampos(m_geracao->Opcoes);
     connect(cbContador, &QComboBox::currentIndexChanged, this, [this] { NomeCaminho(); });
 }
 
 TFrmSpedSf::~TFrmSpedSf() = default;
-
-void TFrmSpedSf::Proteger(const QString& oque, const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const EFiscException& e) {
-        TDialogo::Erro(kTitulo, oque + e.Message());
-    } catch (const std::exception& e) {
-        TDialogo::Erro(kTitulo, oque + QString::fromUtf8(e.what()));
-    } catch (...) {
-        TDialogo::Erro(kTitulo, oque + QStringLiteral("erro desconhecido"));
-    }
-}
 
 void TFrmSpedSf::showEvent(QShowEvent* e)
 {
@@ -299,35 +218,10 @@ void TFrmSpedSf::showEvent(QShowEvent* e)
     });
 }
 
-void TFrmSpedSf::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        m_dados.vForm = this;
-        m_dados.GetComponentes();
-    }
-}
-
-void TFrmSpedSf::reject()
-{
-    if (m_geracao->Rodando()) return; // a run ends first
-    QDialog::reject();
-}
-
-void TFrmSpedSf::cxSairClick()
-{
-    reject();
-}
-
 void TFrmSpedSf::LerOpcoes()
 {
     TOpcoesSpedFiscal& o = m_geracao->Opcoes;
-    o.Empresa = cbEmpresa->currentData().toInt();
-    o.Contador = cbContador->currentIndex() >= 0 ? cbContador->currentData().toInt() : 0;
-    o.DtIni = dtIni->date();
-    o.DtFim = dtFim->date();
-    o.Substituto = CbTipo->currentIndex() == 1;
-    o.SemMovimento = ckSemMovimento->isChecked();
+    LerOpcoesComuns(o);
     o.Inventario = ckInventario->isChecked();
     o.DtInventario = dtInventario->date();
     o.Motivo = std::max(0, cbMotivo->currentIndex());
@@ -341,26 +235,9 @@ void TFrmSpedSf::NomeCaminho()
     });
 }
 
-void TFrmSpedSf::dtIniExit()
+void TFrmSpedSf::PeriodoAlterado()
 {
-    const QDate d = dtIni->date();
-    dtFim->setDate(QDate(d.year(), d.month(), d.daysInMonth()));
-    // The inventory date the period suggests (31 December before a February).
     dtInventario->setDate(TGeracaoSpedFiscal::DataInventarioPadrao(dtIni->date(), dtFim->date()));
-    NomeCaminho();
-}
-
-void TFrmSpedSf::dtFimExit()
-{
-    const QDate d = dtFim->date();
-    dtIni->setDate(QDate(d.year(), d.month(), 1));
-    dtInventario->setDate(TGeracaoSpedFiscal::DataInventarioPadrao(dtIni->date(), dtFim->date()));
-    NomeCaminho();
-}
-
-void TFrmSpedSf::cbEmpresaExit()
-{
-    NomeCaminho();
 }
 
 void TFrmSpedSf::ckInventarioClick()
@@ -374,44 +251,15 @@ void TFrmSpedSf::cxGerarClick()
     if (m_geracao->Rodando() || !cxGerar->isEnabled()) return;
     NomeCaminho(); // the options as they are on the screen now
     m_geracao->cxGerarClick(); // catches everything and shows its messages
-    memoError->setPlainText(m_geracao->memoError().join(QLatin1Char('\n')));
-    memoError->setVisible(!m_geracao->memoError().isEmpty());
+    MostrarErros();
 }
 
-// --- Progress ---------------------------------------------------------------------------------
-
-void TFrmSpedSf::IniciarProgresso(int total)
+void TFrmSpedSf::ProgressoAlterado(bool emCurso)
 {
-    pnlProgresso->Iniciar(total);
-    pilha->setCurrentWidget(pnlProgresso);
-    cxGerar->setEnabled(false);
-    cxSair->setEnabled(false);
-    ts1601->setEnabled(false);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TFrmSpedSf::RegistrarPasso(const QString& texto, int passo, int, const QString& linha)
-{
-    pnlProgresso->Passo(texto, passo, linha);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TFrmSpedSf::FinalizarProgresso()
-{
-    pnlProgresso->Finalizar();
-    pilha->setCurrentIndex(0);
-    cxGerar->setEnabled(true);
-    cxSair->setEnabled(true);
-    Configurar1601();
-}
-
-bool TFrmSpedSf::MostrarPendencias(int quantidade, const QString& texto)
-{
-    TFrmPreValidacaoSped d(quantidade, texto, this);
-    FPreValidacaoMemo = d.memo;
-    const int r = ServicoJanelas::Atual().Exibir(d);
-    FPreValidacaoMemo = nullptr;
-    return r == QDialog::Accepted;
+    if (emCurso)
+        ts1601->setEnabled(false);
+    else
+        Configurar1601();
 }
 
 // --- "Dados 1601" ------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "common/db/TransacaoDados.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -44,6 +46,9 @@ const QString kVendaValida = QStringLiteral("COALESCE(M.SITUACAO, '') NOT IN ('C
 // An NF-e made from a sale is listed with its sale only.
 const QString kNFeValida = QStringLiteral("N.SITUACAO = '2' AND COALESCE(N.FKVENDA, 0) = 0 AND N.GERA_ES = 'S'");
 
+// Codes looked up by a list of bound values at most; more read their range at once.
+constexpr int kCodigosPorConsulta = 200;
+
 } // namespace
 
 THistorico::THistorico(TDados& dados) : m_dados(dados) {}
@@ -66,24 +71,88 @@ TConjuntoHistorico THistorico::ler(const QString& sql, const QVariantList& valor
     return LerConjunto(m_dados, sql, valores);
 }
 
+QHash<int, QString> THistorico::nomes(const QString& tabela, const QString& coluna, const QList<int>& codigos)
+{
+    QHash<int, QString> r;
+    if (codigos.isEmpty()) return r;
+    QHash<int, QString>& cache = m_nomes[tabela];
+    QList<int> faltam;
+    for (int c : codigos) {
+        const auto it = cache.constFind(c);
+        if (it != cache.constEnd())
+            r.insert(c, it.value());
+        else
+            faltam << c;
+    }
+    if (faltam.isEmpty()) return r;
+    const QString base =
+        QStringLiteral("SELECT CODIGO, %1 FROM %2 WHERE ").arg(IdentificadorSql(coluna), IdentificadorSql(tabela));
+    const auto guardar = [&](const TConjuntoHistorico& c) {
+        for (const QVariantList& l : c.linhas) cache.insert(l.at(0).toInt(), l.at(1).toString());
+    };
+    if (faltam.size() > kCodigosPorConsulta) {
+        // Many codes: one pass over their range costs less than lists of codes.
+        const auto [menor, maior] = std::minmax_element(faltam.cbegin(), faltam.cend());
+        guardar(ler(base + QStringLiteral("CODIGO BETWEEN ? AND ?"), {*menor, *maior}));
+    } else {
+        QVariantList valores;
+        for (int c : faltam) valores << c;
+        guardar(ler(base + QStringLiteral("CODIGO IN (") +
+                        QStringList(faltam.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                    valores));
+    }
+    for (int c : faltam) {
+        const auto it = cache.constFind(c);
+        if (it != cache.constEnd()) r.insert(c, it.value());
+    }
+    return r;
+}
+
+void THistorico::trocarPorNomes(TConjuntoHistorico& c, int coluna, const QString& tabela, const QString& campo)
+{
+    QSet<int> vistos;
+    QList<int> codigos;
+    for (const QVariantList& l : c.linhas) {
+        const QVariant& v = l.at(coluna);
+        if (!v.isNull() && !vistos.contains(v.toInt())) {
+            vistos.insert(v.toInt());
+            codigos << v.toInt();
+        }
+    }
+    const QHash<int, QString> n = nomes(tabela, campo, codigos);
+    // A code without its row reads as the outer join gave it: null.
+    const QVariant nulo(QMetaType::fromType<QString>());
+    for (QVariantList& l : c.linhas) {
+        QVariant& v = l[coluna];
+        const auto it = v.isNull() ? n.constEnd() : n.constFind(v.toInt());
+        v = it == n.constEnd() ? nulo : QVariant(it.value());
+    }
+}
+
 TConjuntoHistorico THistorico::comDescricao(TConjuntoHistorico c)
 {
     // Column 2 is ID_PRODUTO; DESCRICAO goes after it.
-    QHash<int, QString> nomes;
-    for (const QVariantList& l : c.linhas) nomes.insert(l.at(2).toInt(), QString());
-    QList<int> codigos = nomes.keys();
-    for (int i = 0; i < codigos.size(); i += 500) {
-        const QList<int> parte = codigos.mid(i, 500);
-        QVariantList valores;
-        for (int codigo : parte) valores << codigo;
-        const TConjuntoHistorico p =
-            ler(QStringLiteral("SELECT CODIGO, DESCRICAO FROM PRODUTO WHERE CODIGO IN (") +
-                    QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-                valores);
-        for (const QVariantList& l : p.linhas) nomes[l.at(0).toInt()] = l.at(1).toString();
+    QSet<int> vistos;
+    QList<int> codigos;
+    for (const QVariantList& l : c.linhas) {
+        const int k = l.at(2).toInt();
+        if (!vistos.contains(k)) {
+            vistos.insert(k);
+            codigos << k;
+        }
     }
+    const QHash<int, QString> n = nomes(QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"), codigos);
     c.campos.insert(3, QStringLiteral("DESCRICAO"));
-    for (QVariantList& l : c.linhas) l.insert(3, nomes.value(l.at(2).toInt()));
+    for (QVariantList& l : c.linhas) {
+        QVariantList novo;
+        novo.reserve(l.size() + 1);
+        const QString descricao = n.value(l.at(2).toInt());
+        for (int i = 0; i < l.size(); ++i) {
+            if (i == 3) novo << descricao;
+            novo << std::move(l[i]);
+        }
+        l = std::move(novo);
+    }
     return c;
 }
 
@@ -127,6 +196,7 @@ QVector<QPair<int, QString>> THistorico::Fornecedores()
 void THistorico::Abrir(const TParametrosHistorico& p)
 {
     m_conjuntos.Limpar();
+    m_nomes.clear();
     definir(QStringLiteral("frxDBEmpresa"),
             ler(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa}));
     if (p.vtipo == QLatin1String("3"))
@@ -140,41 +210,45 @@ void THistorico::abrirVendas(const TParametrosHistorico& p)
     const TFiltro fv = filtroVendas(p, QStringLiteral("M"));
     const TFiltro fn = filtroVendas(p, QStringLiteral("N"));
     const bool porValor = p.ordem == QLatin1String("VALOR");
-    definir(QStringLiteral("frxDBRel"),
-            ler(QStringLiteral(
-                    "SELECT CAST('TARNELO' AS VARCHAR(10)) AS TIPO, M.DATA_EMISSAO AS EMISSAO, M.CODIGO AS NUMERO, "
-                    "C.RAZAO AS CLIENTE, V.NOME AS VENDEDOR, M.SUBTOTAL, M.DESCONTO, M.ACRESCIMO, M.TOTAL, "
-                    "M.CODIGO AS CODIGO FROM VENDAS_MASTER M LEFT JOIN PESSOA C ON C.CODIGO = M.ID_CLIENTE "
-                    "LEFT JOIN VENDEDORES V ON V.CODIGO = M.FK_VENDEDOR WHERE ") +
-                    kVendaValida + fv.sql +
-                    QStringLiteral(
-                        " UNION ALL SELECT CAST('NFE' AS VARCHAR(10)), N.DATA_EMISSAO, N.NUMERO, C.RAZAO, V.NOME, "
-                        "N.SUBTOTAL, N.DESCONTO, COALESCE(N.DESPESAS, 0) + COALESCE(N.FRETE, 0) + COALESCE(N.OUTROS, 0) "
-                        "+ COALESCE(N.TOTAL_IPI, 0) + COALESCE(N.SEGURO, 0), N.TOTAL, N.CODIGO FROM NFE_MASTER N "
-                        "LEFT JOIN PESSOA C ON C.CODIGO = N.ID_CLIENTE LEFT JOIN VENDEDORES V ON V.CODIGO = "
-                        "N.FK_VENDEDOR WHERE ") +
-                    kNFeValida + fn.sql + (porValor ? QStringLiteral(" ORDER BY 9 DESC, 3") : QStringLiteral(" ORDER BY 2, 3")),
-                fv.valores + fn.valores));
+    // The customer's and the salesperson's names are put in afterwards: a join per row costs
+    // more than reading the names once.
+    TConjuntoHistorico rel =
+        ler(QStringLiteral(
+                "SELECT CAST('TARNELO' AS VARCHAR(10)) AS TIPO, M.DATA_EMISSAO AS EMISSAO, M.CODIGO AS NUMERO, "
+                "M.ID_CLIENTE AS CLIENTE, M.FK_VENDEDOR AS VENDEDOR, M.SUBTOTAL, M.DESCONTO, M.ACRESCIMO, M.TOTAL, "
+                "M.CODIGO AS CODIGO FROM VENDAS_MASTER M WHERE ") +
+                kVendaValida + fv.sql +
+                QStringLiteral(" UNION ALL SELECT CAST('NFE' AS VARCHAR(10)), N.DATA_EMISSAO, N.NUMERO, N.ID_CLIENTE, "
+                               "N.FK_VENDEDOR, N.SUBTOTAL, N.DESCONTO, COALESCE(N.DESPESAS, 0) + COALESCE(N.FRETE, 0) + "
+                               "COALESCE(N.OUTROS, 0) + COALESCE(N.TOTAL_IPI, 0) + COALESCE(N.SEGURO, 0), N.TOTAL, "
+                               "N.CODIGO FROM NFE_MASTER N WHERE ") +
+                kNFeValida + fn.sql + (porValor ? QStringLiteral(" ORDER BY 9 DESC, 3") : QStringLiteral(" ORDER BY 2, 3")),
+            fv.valores + fn.valores);
+    trocarPorNomes(rel, 3, QStringLiteral("PESSOA"), QStringLiteral("RAZAO"));
+    trocarPorNomes(rel, 4, QStringLiteral("VENDEDORES"), QStringLiteral("NOME"));
+    definir(QStringLiteral("frxDBRel"), std::move(rel));
     if (!p.detalhado) return;
 
-    // The details of every listed row at once, keyed by the row's CODIGO.
-    // The product descriptions are put in afterwards: a join per line costs more than the lines.
+    // The details of every listed row at once, keyed by the row's CODIGO. The documents are
+    // scanned first and their lines found through the lines' index ("+ 0" keeps the engine from
+    // looking each line's document up by its key instead, ten times the work).
     definir(QStringLiteral("frxDBItensV"),
             comDescricao(ler(QStringLiteral("SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
-                                            "VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA WHERE ") +
+                                            "VENDAS_MASTER M JOIN VENDAS_DETALHE D ON D.FKVENDA = M.CODIGO + 0 WHERE ") +
                                  kVendaValida + fv.sql + QStringLiteral(" ORDER BY D.FKVENDA, D.ITEM, D.CODIGO"),
                              fv.valores)));
     definir(QStringLiteral("frxDBItensNFe"),
             comDescricao(ler(QStringLiteral("SELECT D.FKNFE, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
-                                            "NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE WHERE ") +
+                                            "NFE_MASTER N JOIN NFE_DETALHE D ON D.FKNFE = N.CODIGO + 0 WHERE ") +
                                  kNFeValida + fn.sql + QStringLiteral(" ORDER BY D.FKNFE, D.ITEM, D.CODIGO"),
                              fn.valores)));
-    definir(QStringLiteral("frxDBFPG"),
-            ler(QStringLiteral("SELECT F.VENDAS_MASTER, FP.DESCRICAO, F.VALOR FROM VENDAS_FPG F JOIN VENDAS_MASTER M ON "
-                               "M.CODIGO = F.VENDAS_MASTER LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-                               "WHERE F.VALOR > 0 AND ") +
-                    kVendaValida + fv.sql + QStringLiteral(" ORDER BY F.VENDAS_MASTER, F.CODIGO"),
-                fv.valores));
+    TConjuntoHistorico fpg =
+        ler(QStringLiteral("SELECT F.VENDAS_MASTER, F.ID_FORMA AS DESCRICAO, F.VALOR FROM VENDAS_MASTER M JOIN "
+                           "VENDAS_FPG F ON F.VENDAS_MASTER = M.CODIGO + 0 WHERE F.VALOR > 0 AND ") +
+                kVendaValida + fv.sql + QStringLiteral(" ORDER BY F.VENDAS_MASTER, F.CODIGO"),
+            fv.valores);
+    trocarPorNomes(fpg, 1, QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("DESCRICAO"));
+    definir(QStringLiteral("frxDBFPG"), std::move(fpg));
     definir(QStringLiteral("frxDBFPG_NFE"),
             ler(QStringLiteral("SELECT X.FK_NFE, CAST('A VISTA' AS VARCHAR(10)) AS DESCRICAO, X.ENTRADA AS VALOR, "
                                "X.CODIGO AS ORDEM FROM CAIXA X JOIN NFE_MASTER N ON N.CODIGO = X.FK_NFE WHERE "

@@ -15,6 +15,7 @@
 #include "backoffice/relatorios/ConsultaRelatorio.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -66,10 +67,15 @@ private:
     void abrirVendas(const TParametrosHistorico& p);
     void abrirCompras(const TParametrosHistorico& p);
     TConjuntoHistorico ler(const QString& sql, const QVariantList& valores);
+    // CODIGO -> `coluna` of `tabela` for the codes (those without a row left out), kept for the run.
+    QHash<int, QString> nomes(const QString& tabela, const QString& coluna, const QList<int>& codigos);
+    // The codes of column `coluna` of the rows replaced by their names (null when not found).
+    void trocarPorNomes(TConjuntoHistorico& c, int coluna, const QString& tabela, const QString& campo);
     // Item rows (key, ITEM, ID_PRODUTO, ...) with the product's DESCRICAO after ID_PRODUTO.
     TConjuntoHistorico comDescricao(TConjuntoHistorico c);
     void definir(const QString& nome, TConjuntoHistorico c);
 
     TDados& m_dados;
     TConjuntosRelatorio m_conjuntos;
+    QHash<QString, QHash<int, QString>> m_nomes;
 };

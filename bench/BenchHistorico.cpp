@@ -1,11 +1,15 @@
 // The detailed sales history over a year of a busy shop: 2,000 products, 50,000 finished sales of
 // ten items in 2025 (500,000 sale lines), two payments each, 1,500 customers and ten salespeople,
 // in an embedded throwaway database.
-//   BM_Datasets        the report's datasets (THistorico::Abrir, "DETALHADO", the whole year)
-//   BM_PrimeiraPagina  the datasets, the report built by the parameter form and its first page
-//                      drawn (into a one-page PDF)
+//   BM_Datasets        every dataset of the report (THistorico::Abrir, "DETALHADO", the whole year)
+//   BM_PrimeiraPagina  what "F4 | Imprimir" does before the preview shows: the report built by the
+//                      parameter form (its rows, the details of the first part) and the preview
+//                      window with its first page drawn
+//   BM_RelatorioInteiro the report built and every part read (as the PDF and printing need it),
+//                      the first 60 lines drawn into a PDF
 // The goal: the first page within 3 s.
 #include "backoffice/comum/telas/RelatorioPintado.h"
+#include "backoffice/comum/telas/VisualizacaoPaginas.h"
 #include "backoffice/relatorios/Historico.h"
 #include "backoffice/relatorios/telas/FrmParametros.h"
 #include "common/dados/Dados.h"
@@ -96,16 +100,45 @@ void BM_Datasets(benchmark::State& state)
 }
 BENCHMARK(BM_Datasets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_PrimeiraPagina(benchmark::State& state)
+// The parameter form on the detailed history of 2025.
+void anoNoFormulario(TFrmParametros& f)
 {
-    TDados& d = *loja().dados;
-    TFrmParametros f(d);
     f.vtipo = QStringLiteral("4");
     f.FormShow();
     f.cbTipo->setCurrentIndex(1);
     f.chkPeriodo->setChecked(true);
     f.edtDataIni->setText(QStringLiteral("01/01/2025"));
     f.edtDataFim->setText(QStringLiteral("31/12/2025"));
+}
+
+void BM_PrimeiraPagina(benchmark::State& state)
+{
+    TDados& d = *loja().dados;
+    TFrmParametros f(d);
+    anoNoFormulario(f);
+    int linhas = 0, paginas = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TRelatorioPintado> r = f.MontarRelatorio();
+        if (!r) {
+            state.SkipWithError("relatorio nao montado");
+            break;
+        }
+        TVisualizacaoPaginas v(*r, d);
+        if (v.Imagem().isNull() || v.Pagina() != 1) state.SkipWithError("primeira pagina");
+        linhas = r->LinhasLidas();
+        paginas = v.Paginas();
+        d.Commit();
+    }
+    state.counters["linhas_lidas"] = linhas;
+    state.counters["paginas_lidas"] = paginas;
+}
+BENCHMARK(BM_PrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RelatorioInteiro(benchmark::State& state)
+{
+    TDados& d = *loja().dados;
+    TFrmParametros f(d);
+    anoNoFormulario(f);
     QTemporaryDir saida;
     int linhas = 0;
     for (auto _ : state) {
@@ -114,7 +147,6 @@ void BM_PrimeiraPagina(benchmark::State& state)
             state.SkipWithError("relatorio nao montado");
             break;
         }
-        // The first page: the listing cut to what one page holds.
         TRelatorioListagem l = r->Montar();
         linhas = l.linhas.size();
         l.linhas.resize(std::min<qsizetype>(l.linhas.size(), 60));
@@ -123,7 +155,7 @@ void BM_PrimeiraPagina(benchmark::State& state)
     }
     state.counters["linhas"] = linhas;
 }
-BENCHMARK(BM_PrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RelatorioInteiro)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "backoffice/relatorios/Historico.h"
 
+#include "common/base/FiscException.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -195,14 +196,99 @@ QVector<QPair<int, QString>> THistorico::Fornecedores()
 
 void THistorico::Abrir(const TParametrosHistorico& p)
 {
+    m_parametros = p;
     m_conjuntos.Limpar();
     m_nomes.clear();
     definir(QStringLiteral("frxDBEmpresa"),
             ler(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa}));
-    if (p.vtipo == QLatin1String("3"))
+    if (p.vtipo == QLatin1String("3")) {
         abrirCompras(p);
-    else
-        abrirVendas(p);
+        return;
+    }
+    abrirVendas(p);
+    if (p.detalhado) abrirDetalhesVendas(p);
+}
+
+void THistorico::AbrirDetalhes()
+{
+    abrirDetalhesVendas(m_parametros);
+}
+
+void THistorico::AbrirLinhas(const TParametrosHistorico& p)
+{
+    m_parametros = p;
+    m_conjuntos.Limpar();
+    m_nomes.clear();
+    definir(QStringLiteral("frxDBEmpresa"),
+            ler(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa}));
+    if (p.vtipo == QLatin1String("3")) {
+        abrirCompras(p);
+        return;
+    }
+    abrirVendas(p);
+}
+
+QString THistorico::marcas(int n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+void THistorico::AbrirDetalhesDe(int de, int ate)
+{
+    // The keys go as bound values of one list each, which the engine takes up to 1500 long.
+    if (ate - de > 1000) throw EFiscException(QStringLiteral("Detalhes do histórico pedidos para mais de 1000 linhas."));
+    const TConjuntoHistorico& rel = Conjunto(QStringLiteral("frxDBRel"));
+    const int cTipo = rel.Coluna(QStringLiteral("TIPO"));
+    const int cCodigo = rel.Coluna(QStringLiteral("CODIGO"));
+    QVariantList vendas, notas;
+    for (int i = std::max(de, 0); i < ate && i < rel.linhas.size(); ++i) {
+        const QVariantList& l = rel.linhas.at(i);
+        (l.at(cTipo).toString().trimmed() == QLatin1String("NFE") ? notas : vendas) << l.at(cCodigo);
+    }
+    // Empty lists keep their fields, as Abrir gives them.
+    const auto vazio = [](const QStringList& campos) {
+        TConjuntoHistorico c;
+        c.campos = campos;
+        return c;
+    };
+    const QStringList itens{QStringLiteral("ID_PRODUTO"), QStringLiteral("DESCRICAO"), QStringLiteral("QTD"),
+                            QStringLiteral("PRECO"), QStringLiteral("TOTAL")};
+    if (vendas.isEmpty()) {
+        definir(QStringLiteral("frxDBItensV"), vazio(QStringList{QStringLiteral("FKVENDA"), QStringLiteral("ITEM")} + itens));
+        definir(QStringLiteral("frxDBFPG"), vazio({QStringLiteral("VENDAS_MASTER"), QStringLiteral("DESCRICAO"),
+                                                   QStringLiteral("VALOR")}));
+    } else {
+        definir(QStringLiteral("frxDBItensV"),
+                comDescricao(ler(QStringLiteral("SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
+                                                "VENDAS_DETALHE D WHERE D.FKVENDA IN (") +
+                                     marcas(vendas.size()) + QStringLiteral(") ORDER BY D.FKVENDA, D.ITEM, D.CODIGO"),
+                                 vendas)));
+        TConjuntoHistorico fpg = ler(QStringLiteral("SELECT F.VENDAS_MASTER, F.ID_FORMA AS DESCRICAO, F.VALOR FROM "
+                                                    "VENDAS_FPG F WHERE F.VALOR > 0 AND F.VENDAS_MASTER IN (") +
+                                         marcas(vendas.size()) + QStringLiteral(") ORDER BY F.VENDAS_MASTER, F.CODIGO"),
+                                     vendas);
+        trocarPorNomes(fpg, 1, QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("DESCRICAO"));
+        definir(QStringLiteral("frxDBFPG"), std::move(fpg));
+    }
+    if (notas.isEmpty()) {
+        definir(QStringLiteral("frxDBItensNFe"), vazio(QStringList{QStringLiteral("FKNFE"), QStringLiteral("ITEM")} + itens));
+        definir(QStringLiteral("frxDBFPG_NFE"), vazio({QStringLiteral("FK_NFE"), QStringLiteral("DESCRICAO"),
+                                                       QStringLiteral("VALOR"), QStringLiteral("ORDEM")}));
+        return;
+    }
+    definir(QStringLiteral("frxDBItensNFe"),
+            comDescricao(ler(QStringLiteral("SELECT D.FKNFE, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
+                                            "NFE_DETALHE D WHERE D.FKNFE IN (") +
+                                 marcas(notas.size()) + QStringLiteral(") ORDER BY D.FKNFE, D.ITEM, D.CODIGO"),
+                             notas)));
+    definir(QStringLiteral("frxDBFPG_NFE"),
+            ler(QStringLiteral("SELECT X.FK_NFE, CAST('A VISTA' AS VARCHAR(10)) AS DESCRICAO, X.ENTRADA AS VALOR, "
+                               "X.CODIGO AS ORDEM FROM CAIXA X WHERE X.ENTRADA > 0 AND X.FK_NFE IN (") +
+                    marcas(notas.size()) +
+                    QStringLiteral(") UNION ALL SELECT R.FK_NFE, CAST('A PRAZO' AS VARCHAR(10)), SUM(R.VALOR), "
+                                   "2147483647 FROM CRECEBER R WHERE R.FK_NFE IN (") +
+                    marcas(notas.size()) + QStringLiteral(") GROUP BY R.FK_NFE HAVING SUM(R.VALOR) > 0 ORDER BY 1, 4"),
+                notas + notas));
 }
 
 void THistorico::abrirVendas(const TParametrosHistorico& p)
@@ -227,7 +313,12 @@ void THistorico::abrirVendas(const TParametrosHistorico& p)
     trocarPorNomes(rel, 3, QStringLiteral("PESSOA"), QStringLiteral("RAZAO"));
     trocarPorNomes(rel, 4, QStringLiteral("VENDEDORES"), QStringLiteral("NOME"));
     definir(QStringLiteral("frxDBRel"), std::move(rel));
-    if (!p.detalhado) return;
+}
+
+void THistorico::abrirDetalhesVendas(const TParametrosHistorico& p)
+{
+    const TFiltro fv = filtroVendas(p, QStringLiteral("M"));
+    const TFiltro fn = filtroVendas(p, QStringLiteral("N"));
 
     // The details of every listed row at once, keyed by the row's CODIGO. The documents are
     // scanned first and their lines found through the lines' index ("+ 0" keeps the engine from

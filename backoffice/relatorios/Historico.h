@@ -59,13 +59,26 @@ public:
     // Builds every dataset of the report kind; raises ErroBanco on a database error.
     void Abrir(const TParametrosHistorico& p);
 
+    // A long report read in parts: AbrirLinhas builds the company and the report's rows
+    // ("frxDBRel", "frxDBCompra" or "frxDBCompraD") without their details; AbrirDetalhesDe then
+    // sets the sales detail datasets ("frxDBItensV", "frxDBItensNFe", "frxDBFPG", "frxDBFPG_NFE")
+    // to the details of the rows [de, ate) of "frxDBRel" only, the same rows that Abrir gives those
+    // rows; at most 1000 rows at a time. Both raise ErroBanco.
+    void AbrirLinhas(const TParametrosHistorico& p);
+    void AbrirDetalhesDe(int de, int ate);
+    // The sales detail datasets of every row, as Abrir builds them.
+    void AbrirDetalhes();
+
     // The datasets by their report names ("frxDBRel", ...); an empty one when not built.
     const TConjuntoHistorico& Conjunto(const QString& nome) const;
     QStringList Conjuntos() const { return m_conjuntos.Nomes(); }
 
 private:
     void abrirVendas(const TParametrosHistorico& p);
+    void abrirDetalhesVendas(const TParametrosHistorico& p);
     void abrirCompras(const TParametrosHistorico& p);
+    // "?,?,..." for `n` values.
+    static QString marcas(int n);
     TConjuntoHistorico ler(const QString& sql, const QVariantList& valores);
     // CODIGO -> `coluna` of `tabela` for the codes (those without a row left out), kept for the run.
     QHash<int, QString> nomes(const QString& tabela, const QString& coluna, const QList<int>& codigos);
@@ -78,4 +91,5 @@ private:
     TDados& m_dados;
     TConjuntosRelatorio m_conjuntos;
     QHash<QString, QHash<int, QString>> m_nomes;
+    TParametrosHistorico m_parametros; // of the last opening
 };

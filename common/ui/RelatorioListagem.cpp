@@ -10,8 +10,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados,
-                      const std::function<void()>& novaPagina)
+namespace {
+
+// The drawing of every page (`alvo` 0, `novaPagina` between them), of page `alvo` alone, or of
+// none (`alvo` < 0, the pages only counted). Answers the number of pages.
+int desenhar(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados,
+             const std::function<void()>& novaPagina, int alvo)
 {
     // Drawn in pixels of a 96-dpi page whatever the device's resolution.
     const double k = dispositivo.logicalDpiX() / 96.0;
@@ -43,42 +47,49 @@ int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelat
 
     int pagina = 0;
     int y = 0;
+    // Pages other than the one asked for are laid out, not drawn.
+    const auto visivel = [&] { return alvo == 0 || pagina == alvo; };
     auto larguraColuna = [&](int i) { return (i + 1 < r.colunas.size() ? r.colunas[i + 1] : larg) - r.colunas[i] - 6; };
     auto celula = [&](int i, const QString& texto) {
+        if (!visivel()) return;
         const bool dir = r.direita.contains(i);
         const QRect caixa(r.colunas[i], y - 11, larguraColuna(i), 14);
         p.drawText(caixa, (dir ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(texto, Qt::ElideRight, caixa.width()));
     };
+    auto texto = [&](const QRect& caixa, int alinhamento, const QString& t) {
+        if (visivel()) p.drawText(caixa, alinhamento, t);
+    };
     auto cabecalho = [&] {
         ++pagina;
         y = 30;
         p.setFont(negrito);
-        p.drawText(QRect(0, y, larg, 16), Qt::AlignHCenter, empresa("RAZAO"));
+        texto(QRect(0, y, larg, 16), Qt::AlignHCenter, empresa("RAZAO"));
         y += 16;
         p.setFont(normal);
         for (const QString& linha : {endereco, contato.join(QStringLiteral("  "))}) {
             if (linha.isEmpty()) continue;
-            p.drawText(QRect(0, y, larg, 14), Qt::AlignHCenter, linha);
+            texto(QRect(0, y, larg, 14), Qt::AlignHCenter, linha);
             y += 14;
         }
         y += 8;
         p.setFont(titulo);
-        p.drawText(QRect(0, y, larg, 22), Qt::AlignHCenter, r.titulo);
+        texto(QRect(0, y, larg, 22), Qt::AlignHCenter, r.titulo);
         y += 24;
         p.setFont(normal);
         for (const QString& linha : r.parametros) {
-            p.drawText(QRect(0, y, larg, 14), Qt::AlignHCenter, linha);
+            texto(QRect(0, y, larg, 14), Qt::AlignHCenter, linha);
             y += 14;
         }
         y += 14;
         p.setFont(negrito);
         for (int i = 0; i < r.cabecalho.size() && i < r.colunas.size(); ++i) celula(i, r.cabecalho[i]);
-        p.drawLine(0, y + 4, larg, y + 4);
+        if (visivel()) p.drawLine(0, y + 4, larg, y + 4);
         p.setFont(normal);
         y += 18;
     };
     auto rodape = [&] {
+        if (!visivel()) return;
         p.drawLine(0, alt - 30, larg, alt - 30);
         p.drawText(0, alt - 14,
                    QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")) +
@@ -88,7 +99,7 @@ int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelat
     auto quebra = [&] {
         if (y <= alt - 50) return;
         rodape();
-        novaPagina();
+        if (alvo == 0) novaPagina();
         cabecalho();
     };
     cabecalho();
@@ -96,10 +107,12 @@ int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelat
         const QStringList& linha = r.linhas[n];
         quebra();
         if (r.grupos.contains(n)) {
-            p.setFont(negrito);
-            p.drawText(QRect(0, y - 11, larg, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(linha.value(0), Qt::ElideRight, larg));
-            p.setFont(normal);
+            if (visivel()) {
+                p.setFont(negrito);
+                p.drawText(QRect(0, y - 11, larg, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                           p.fontMetrics().elidedText(linha.value(0), Qt::ElideRight, larg));
+                p.setFont(normal);
+            }
             y += 15;
             continue;
         }
@@ -108,19 +121,33 @@ int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelat
     }
     if (!r.fechamento.isEmpty()) {
         quebra();
-        p.drawLine(0, y - 8, larg, y - 8);
+        if (visivel()) p.drawLine(0, y - 8, larg, y - 8);
         y += 6;
         p.setFont(negrito);
         for (const QString& linha : r.fechamento) {
             quebra();
             p.setFont(negrito);
-            p.drawText(0, y, linha);
+            if (visivel()) p.drawText(0, y, linha);
             y += 15;
         }
         p.setFont(normal);
     }
     rodape();
     return pagina;
+}
+
+} // namespace
+
+int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados,
+                      const std::function<void()>& novaPagina)
+{
+    return desenhar(p, dispositivo, r, dados, novaPagina, 0);
+}
+
+int DesenharPaginaRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados,
+                            int pagina)
+{
+    return desenhar(p, dispositivo, r, dados, {}, pagina < 1 ? -1 : pagina);
 }
 
 int DesenharRelatorio(QPagedPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados)

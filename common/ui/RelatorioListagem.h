@@ -34,6 +34,10 @@ struct TRelatorioListagem
 int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados,
                       const std::function<void()>& novaPagina);
 int DesenharRelatorio(QPagedPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados);
+// Page `pagina` (1 the first) alone, as the whole drawing puts it, on a painter over a one-page
+// device (an image); with `pagina` 0 nothing is drawn. Answers the number of pages of the listing.
+int DesenharPaginaRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados,
+                            int pagina);
 // The same drawing into an A4 PDF file.
 bool GerarPdfRelatorio(const QString& arquivo, const TRelatorioListagem& r, TDados& dados);
 // A print preview over the drawing (shown by the caller through ServicoJanelas); `impressora`

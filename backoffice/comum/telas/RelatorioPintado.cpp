@@ -1,5 +1,6 @@
 #include "backoffice/comum/telas/RelatorioPintado.h"
 
+#include "backoffice/comum/telas/VisualizacaoPaginas.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RelatorioListagem.h"
 #include "common/ui/ServicoJanelas.h"
@@ -12,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+#include <algorithm>
 
 QString TConjuntoRelatorio::Valor(int linha, const QString& campo) const
 {
@@ -56,7 +58,49 @@ QString TRelatorioPintado::Variavel(const QString& nome) const
     return m_variaveis.value(nome);
 }
 
-TRelatorioListagem TRelatorioPintado::Montar() const
+bool TRelatorioPintado::LerParte(bool resto) const
+{
+    if (Completo()) return false;
+    auto it = m_conjuntos.find(conjuntoPrincipal);
+    if (it == m_conjuntos.end()) it = m_conjuntos.insert(conjuntoPrincipal, TConjuntoRelatorio{});
+    if (!continuacao(it.value(), resto)) m_completo = true;
+    return !m_completo;
+}
+
+void TRelatorioPintado::LerTudo() const
+{
+    while (LerParte(true)) {
+    }
+}
+
+int TRelatorioPintado::LinhasLidas() const
+{
+    const TConjuntoRelatorio* principal = Conjunto(conjuntoPrincipal);
+    return principal ? int(principal->linhas.size()) : 0;
+}
+
+QStringList TRelatorioPintado::Fechamento() const
+{
+    return QStringList(linhasFinais) << QStringLiteral("Total de registros: %1").arg(LinhasLidas());
+}
+
+void TRelatorioPintado::AcrescentarLinhas(TRelatorioListagem& r, int de) const
+{
+    const TConjuntoRelatorio* principal = Conjunto(conjuntoPrincipal);
+    if (!principal) return;
+    QVector<int> indices;
+    for (const TColunaRelatorio& c : colunas) indices << int(principal->campos.indexOf(c.campo));
+    r.linhas.reserve(principal->linhas.size());
+    for (int n = std::max(de, 0); n < principal->linhas.size(); ++n) {
+        const QStringList& linha = principal->linhas.at(n);
+        QStringList l;
+        l.reserve(indices.size());
+        for (int i : indices) l << (i >= 0 ? linha.value(i) : QString());
+        r.linhas << std::move(l);
+    }
+}
+
+TRelatorioListagem TRelatorioPintado::MontarLido() const
 {
     TRelatorioListagem r;
     r.titulo = titulo;
@@ -68,18 +112,16 @@ TRelatorioListagem TRelatorioPintado::Montar() const
         r.colunas << colunas[i].x;
         if (colunas[i].direita) r.direita << i;
     }
-    const TConjuntoRelatorio* principal = Conjunto(conjuntoPrincipal);
-    if (!principal) return r;
-    QVector<int> indices;
-    for (const TColunaRelatorio& c : colunas) indices << int(principal->campos.indexOf(c.campo));
-    for (const QStringList& linha : principal->linhas) {
-        QStringList l;
-        for (int i : indices) l << (i >= 0 ? linha.value(i) : QString());
-        r.linhas << l;
-    }
-    r.fechamento << linhasFinais;
-    r.fechamento << QStringLiteral("Total de registros: %1").arg(principal->linhas.size());
+    if (!Conjunto(conjuntoPrincipal)) return r;
+    AcrescentarLinhas(r, 0);
+    if (Completo()) r.fechamento = Fechamento();
     return r;
+}
+
+TRelatorioListagem TRelatorioPintado::Montar() const
+{
+    LerTudo();
+    return MontarLido();
 }
 
 int TRelatorioPintado::Desenhar(QPagedPaintDevice& dispositivo) const
@@ -127,6 +169,12 @@ bool TRelatorioPintado::GerarCsv(const QString& arquivo) const
     const bool ok = f.write(dados) == dados.size();
     f.close();
     return ok;
+}
+
+void TRelatorioPintado::VisualizarPaginas(QWidget* pai)
+{
+    TVisualizacaoPaginas d(*this, m_dados, pai);
+    ServicoJanelas::Atual().Exibir(d);
 }
 
 void TRelatorioPintado::Visualizar(QWidget* pai)

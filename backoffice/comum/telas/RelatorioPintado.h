@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -61,8 +62,27 @@ public:
     // Landscape A4.
     bool paisagem = false;
 
-    // The listing as drawn: the main dataset's rows in the layout's columns.
+    // A main dataset given in parts (a long listing): each call appends the rows of the next
+    // part to the dataset (with `resto`, of every part left at once, the cheaper way to read them
+    // all) and answers true while parts remain. The listing, the PDF and the spreadsheet read every
+    // part first; the paged preview reads the parts its pages need.
+    std::function<bool(TConjuntoRelatorio& principal, bool resto)> continuacao;
+    // Reads one more part (`resto`: all of them); false once everything has been read (at once
+    // without a continuation).
+    bool LerParte(bool resto = false) const;
+    bool Completo() const { return !continuacao || m_completo; }
+    void LerTudo() const;
+
+    // The listing as drawn: the main dataset's rows in the layout's columns (every part read).
     TRelatorioListagem Montar() const;
+    // The listing of what has been read so far: the closing lines only once everything is read.
+    TRelatorioListagem MontarLido() const;
+    // The rows of the main dataset from `de` on, in the layout's columns, appended to `listagem`.
+    void AcrescentarLinhas(TRelatorioListagem& listagem, int de) const;
+    // Rows of the main dataset read so far.
+    int LinhasLidas() const;
+    // The closing lines of the listing (the totals, then the number of rows).
+    QStringList Fechamento() const;
     // Draws on a paged device; the number of pages (0 with no row).
     int Desenhar(QPagedPaintDevice& dispositivo) const;
     // Writes the PDF; false when there is no row or the file cannot be written.
@@ -75,12 +95,17 @@ public:
     // PDF ("acExportarPdf") and, with `exportaPlanilha`, the spreadsheet ("acExportarPlanilha"),
     // each to a file chosen through ServicoJanelas.
     void Visualizar(QWidget* pai);
+    // The preview that draws one page at a time (TVisualizacaoPaginas): the first page is shown
+    // as soon as its rows are read, the rest are read while it is shown.
+    void VisualizarPaginas(QWidget* pai);
     bool exportaPlanilha = false;
 
 private:
     TDados& m_dados;
     QString m_nome;
-    QHash<QString, TConjuntoRelatorio> m_conjuntos;
+    // The main dataset grows as its parts are read.
+    mutable QHash<QString, TConjuntoRelatorio> m_conjuntos;
+    mutable bool m_completo = false;
     QHash<QString, QString> m_variaveis;
     std::unique_ptr<QPrinter> m_impressora;
 };

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +66,53 @@ QHash<QString, QVector<int>> porChave(const TConjuntoHistorico& c)
     QHash<QString, QVector<int>> r;
     for (int i = 0; i < c.linhas.size(); ++i) r[c.linhas.at(i).value(0).toString()] << i;
     return r;
+}
+
+// Documents whose details are read at a time: the first part fills some twenty pages, each next
+// one doubles up to the largest.
+constexpr int kPrimeiraParte = 100;
+constexpr int kMaiorParte = 200;
+
+// The rows [de, ate) of "frxDBRel" (`base` as the report shows them), each followed by its items
+// and payments from the detail datasets of those rows, appended to `d`.
+void AcrescentarDetalhados(const THistorico& h, const TConjuntoRelatorio& base, int de, int ate, TConjuntoRelatorio& d)
+{
+    const TConjuntoHistorico& rel = h.Conjunto(QStringLiteral("frxDBRel"));
+    const TConjuntoHistorico& iv = h.Conjunto(QStringLiteral("frxDBItensV"));
+    const TConjuntoHistorico& in = h.Conjunto(QStringLiteral("frxDBItensNFe"));
+    const TConjuntoHistorico& fv = h.Conjunto(QStringLiteral("frxDBFPG"));
+    const TConjuntoHistorico& fn = h.Conjunto(QStringLiteral("frxDBFPG_NFE"));
+    const auto civ = porChave(iv), cin = porChave(in), cfv = porChave(fv), cfn = porChave(fn);
+    const int cCliente = d.campos.indexOf(QStringLiteral("CLIENTE"));
+    const int cTotal = d.campos.indexOf(QStringLiteral("TOTAL"));
+    const int cTipo = rel.Coluna(QStringLiteral("TIPO"));
+    const int cCodigo = rel.Coluna(QStringLiteral("CODIGO"));
+    const int iQtd = iv.Coluna(QStringLiteral("QTD")), iDescricao = iv.Coluna(QStringLiteral("DESCRICAO")),
+              iTotal = iv.Coluna(QStringLiteral("TOTAL"));
+    const int pDescricao = fv.Coluna(QStringLiteral("DESCRICAO")), pValor = fv.Coluna(QStringLiteral("VALOR"));
+    const auto linha = [&](const QString& descricao, const QString& valor) {
+        QStringList l(d.campos.size());
+        l[cCliente] = descricao;
+        l[cTotal] = valor;
+        d.linhas << std::move(l);
+    };
+    for (int i = de; i < ate && i < rel.linhas.size(); ++i) {
+        d.linhas << base.linhas.at(i);
+        const QString chave = rel.linhas.at(i).at(cCodigo).toString();
+        const bool nfe = rel.linhas.at(i).at(cTipo).toString().trimmed() == QLatin1String("NFE");
+        // The item lists share their fields' order, as do the payment lists.
+        const TConjuntoHistorico& itens = nfe ? in : iv;
+        for (int k : (nfe ? cin : civ).value(chave)) {
+            const QVariantList& it = itens.linhas.at(k);
+            linha(QStringLiteral("   ") + quantidade(it.value(iQtd)) + QStringLiteral(" x ") + texto(it.value(iDescricao)),
+                  moeda(it.value(iTotal)));
+        }
+        const TConjuntoHistorico& pg = nfe ? fn : fv;
+        for (int k : (nfe ? cfn : cfv).value(chave)) {
+            const QVariantList& pa = pg.linhas.at(k);
+            linha(QStringLiteral("   Pagamento: ") + texto(pa.value(pDescricao)), moeda(pa.value(pValor)));
+        }
+    }
 }
 
 QFrame* painel(const char* nome, QWidget* pai, QBoxLayout* raiz)
@@ -268,25 +316,33 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
         TDialogo::Avisar(windowTitle(), u("Informe as datas do período (dd/mm/aaaa)."));
         return nullptr;
     }
+    // Each report its own datasets: a report still shown reads its further parts from them.
+    auto h = std::make_shared<THistorico>(m_dados);
+    const bool vendasDetalhadas = p.vtipo != QLatin1String("3") && p.detalhado;
     try {
-        m_historico.Abrir(p);
+        // The detailed sales are read in parts, the details of a few documents at a time.
+        if (vendasDetalhadas)
+            h->AbrirLinhas(p);
+        else
+            h->Abrir(p);
     } catch (const EFiscException& e) {
         TDialogo::Erro(windowTitle(), e.Message());
         return nullptr;
     }
+    const THistorico& historico = *h;
     const QString layout = THistorico::Layout(p);
     auto r = std::make_unique<TRelatorioPintado>(m_dados, layout);
     // The rows' datasets as the report shows them; the details go into the drawn listing below.
     for (const char* nome : {"frxDBRel", "frxDBCompra", "frxDBCompraD"})
-        if (m_historico.Conjuntos().contains(QLatin1String(nome)))
-            r->DefinirConjunto(QLatin1String(nome), paraRelatorio(m_historico.Conjunto(QLatin1String(nome))));
+        if (historico.Conjuntos().contains(QLatin1String(nome)))
+            r->DefinirConjunto(QLatin1String(nome), paraRelatorio(historico.Conjunto(QLatin1String(nome))));
     r->DefinirEmpresa();
     r->DefinirVariavel(QStringLiteral("PARAMETRO"), frxReportGetValue(QStringLiteral("PARAMETRO")));
     r->variaveisNoCabecalho = {QStringLiteral("PARAMETRO")};
     r->titulo = windowTitle().toUpper();
 
     if (p.vtipo != QLatin1String("3")) {
-        const TConjuntoHistorico& rel = m_historico.Conjunto(QStringLiteral("frxDBRel"));
+        const TConjuntoHistorico& rel = historico.Conjunto(QStringLiteral("frxDBRel"));
         Currency total;
         for (int i = 0; i < rel.linhas.size(); ++i) total += Currency::fromVariant(rel.Valor(i, QStringLiteral("TOTAL")));
         r->DefinirVariavel(QStringLiteral("TTOTAL"), moeda(total.toVariant()));
@@ -304,37 +360,33 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
             r->conjuntoPrincipal = QStringLiteral("frxDBRel");
             return r;
         }
-        // Each row followed by its items and payments, from the detail datasets by its CODIGO.
-        const TConjuntoHistorico& iv = m_historico.Conjunto(QStringLiteral("frxDBItensV"));
-        const TConjuntoHistorico& in = m_historico.Conjunto(QStringLiteral("frxDBItensNFe"));
-        const TConjuntoHistorico& fv = m_historico.Conjunto(QStringLiteral("frxDBFPG"));
-        const TConjuntoHistorico& fn = m_historico.Conjunto(QStringLiteral("frxDBFPG_NFE"));
-        const auto civ = porChave(iv), cin = porChave(in), cfv = porChave(fv), cfn = porChave(fn);
-        const TConjuntoRelatorio base = *r->Conjunto(QStringLiteral("frxDBRel"));
-        TConjuntoRelatorio d;
-        d.campos = base.campos;
-        const int cCliente = d.campos.indexOf(QStringLiteral("CLIENTE"));
-        const int cTotal = d.campos.indexOf(QStringLiteral("TOTAL"));
-        const auto linha = [&](const QString& descricao, const QString& valor) {
-            QStringList l(d.campos.size());
-            l[cCliente] = descricao;
-            l[cTotal] = valor;
-            d.linhas << l;
+        // Each row followed by its items and payments, from the detail datasets by its CODIGO, a
+        // part of the rows at a time.
+        auto base = std::make_shared<const TConjuntoRelatorio>(*r->Conjunto(QStringLiteral("frxDBRel")));
+        struct TLeitura
+        {
+            int proxima = 0;
+            int tamanho = kPrimeiraParte;
         };
-        for (int i = 0; i < rel.linhas.size(); ++i) {
-            d.linhas << base.linhas.at(i);
-            const QString chave = rel.Valor(i, QStringLiteral("CODIGO")).toString();
-            const bool nfe = rel.Valor(i, QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("NFE");
-            const TConjuntoHistorico& itens = nfe ? in : iv;
-            for (int k : (nfe ? cin : civ).value(chave))
-                linha(QStringLiteral("   ") + quantidade(itens.Valor(k, QStringLiteral("QTD"))) + QStringLiteral(" x ") +
-                          texto(itens.Valor(k, QStringLiteral("DESCRICAO"))),
-                      moeda(itens.Valor(k, QStringLiteral("TOTAL"))));
-            const TConjuntoHistorico& pg = nfe ? fn : fv;
-            for (int k : (nfe ? cfn : cfv).value(chave))
-                linha(QStringLiteral("   Pagamento: ") + texto(pg.Valor(k, QStringLiteral("DESCRICAO"))),
-                      moeda(pg.Valor(k, QStringLiteral("VALOR"))));
-        }
+        auto leitura = std::make_shared<TLeitura>();
+        r->continuacao = [h, base, leitura](TConjuntoRelatorio& d, bool resto) {
+            const int total = int(h->Conjunto(QStringLiteral("frxDBRel")).linhas.size());
+            const int de = leitura->proxima;
+            // Everything left: the details of every row at once, far cheaper per row than lists
+            // of documents.
+            const int ate = resto ? total : std::min(de + leitura->tamanho, total);
+            if (resto)
+                h->AbrirDetalhes();
+            else
+                h->AbrirDetalhesDe(de, ate);
+            AcrescentarDetalhados(*h, *base, de, ate, d);
+            leitura->proxima = ate;
+            // The first part small (the first pages at once), the next ones larger (fewer queries).
+            leitura->tamanho = std::min(leitura->tamanho * 2, kMaiorParte);
+            return ate < total;
+        };
+        TConjuntoRelatorio d;
+        d.campos = base->campos;
         r->linhasFinais << QStringLiteral("Documentos: %1").arg(rel.linhas.size());
         r->DefinirConjunto(QStringLiteral("RelHist_Vendas_D"), d);
         r->conjuntoPrincipal = QStringLiteral("RelHist_Vendas_D");
@@ -342,7 +394,7 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
     }
 
     const QString compras = p.detalhado ? QStringLiteral("frxDBCompraD") : QStringLiteral("frxDBCompra");
-    const TConjuntoHistorico& c = m_historico.Conjunto(compras);
+    const TConjuntoHistorico& c = historico.Conjunto(compras);
     Currency total;
     for (int i = 0; i < c.linhas.size(); ++i) total += Currency::fromVariant(c.Valor(i, QStringLiteral("TOTAL")));
     r->linhasFinais = {QStringLiteral("Total: ") + moeda(total.toVariant())};
@@ -367,7 +419,7 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
         r->conjuntoPrincipal = compras;
         return r;
     }
-    const TConjuntoHistorico& itens = m_historico.Conjunto(QStringLiteral("frxDBItensCO"));
+    const TConjuntoHistorico& itens = historico.Conjunto(QStringLiteral("frxDBItensCO"));
     const auto porCompra = porChave(itens);
     TConjuntoRelatorio d;
     d.campos = base.campos;
@@ -395,11 +447,20 @@ void TFrmParametros::GerarRelatorio()
     btnImprimir->setEnabled(false);
     std::unique_ptr<TRelatorioPintado> r = MontarRelatorio();
     if (r) {
-        const TConjuntoRelatorio* principal = r->Conjunto(r->conjuntoPrincipal);
-        if (!principal || principal->linhas.isEmpty())
+        bool vazio = true;
+        try {
+            // A report read in parts: its first part tells whether there is anything.
+            if (r->LinhasLidas() == 0) r->LerParte();
+            vazio = r->LinhasLidas() == 0;
+        } catch (const EFiscException& e) {
+            TDialogo::Erro(windowTitle(), e.Message());
+            r.reset();
+        }
+        if (r && vazio)
             TDialogo::Avisar(windowTitle(), u("Nenhum registro encontrado para os parâmetros informados."));
-        else
-            r->Visualizar(this);
+        else if (r)
+            // One page drawn at a time: a year of sales shows its first page at once.
+            r->VisualizarPaginas(this);
     }
     btnImprimir->setEnabled(true);
     // Back from the preview: the defaults of an activation again.

@@ -1,9 +1,11 @@
 #include "backoffice/relatorios/Historico.h"
 #include "backoffice/relatorios/telas/FrmParametros.h"
 #include "backoffice/comum/telas/RelatorioPintado.h"
+#include "backoffice/comum/telas/VisualizacaoPaginas.h"
 #include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
+#include "common/ui/RelatorioListagem.h"
 #include "common/ui/TelaRegistrada.h"
 #include "shell/Menu.h"
 #include "shell/Principal.h"
@@ -17,8 +19,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPrintPreviewDialog>
+#include <QLabel>
 #include <QTimer>
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -266,6 +269,33 @@ TEST_F(HistoricoTeste, DetalhesPelaChaveDeCadaLinha)
     EXPECT_EQ(pagos, (QStringList{"A VISTA=40", "A PRAZO=150"}));
 }
 
+// The details of a range of rows are those Abrir gives the same rows, nothing of the other rows.
+TEST_F(HistoricoTeste, DetalhesDeUmaParteSaoOsDaqueleTrecho)
+{
+    TParametrosHistorico p;
+    p.vtipo = "4";
+    p.detalhado = true;
+    THistorico todos(*dados);
+    todos.Abrir(p);
+    THistorico partes(*dados);
+    partes.AbrirLinhas(p);
+    EXPECT_EQ(partes.Conjunto("frxDBRel").linhas, todos.Conjunto("frxDBRel").linhas);
+    EXPECT_FALSE(partes.Conjuntos().contains("frxDBItensV"));
+    // Rows 0 and 1: sale 101 and NF-e 501; row 2 (sale 104) left for another part.
+    partes.AbrirDetalhesDe(0, 2);
+    for (const char* c : {"frxDBItensV", "frxDBItensNFe", "frxDBFPG", "frxDBFPG_NFE"}) {
+        EXPECT_EQ(partes.Conjunto(c).campos, todos.Conjunto(c).campos) << c;
+        QVector<QVariantList> esperadas;
+        for (const QVariantList& l : todos.Conjunto(c).linhas)
+            if (l.first().toInt() == 101 || l.first().toInt() == 501) esperadas << l;
+        EXPECT_EQ(partes.Conjunto(c).linhas, esperadas) << c;
+    }
+    partes.AbrirDetalhesDe(2, 3);
+    EXPECT_TRUE(partes.Conjunto("frxDBItensV").De(101).isEmpty());
+    EXPECT_TRUE(partes.Conjunto("frxDBFPG_NFE").linhas.isEmpty());
+    EXPECT_EQ(partes.Conjunto("frxDBItensNFe").campos, todos.Conjunto("frxDBItensNFe").campos);
+}
+
 TEST_F(HistoricoTeste, ItensDaCompraComADescricaoPropriaOuADoProduto)
 {
     TParametrosHistorico p;
@@ -342,6 +372,72 @@ TEST_F(FormParametros, PdfDeCadaTipoENivel)
         }
 }
 
+// A year of sales: the detailed report read a part at a time gives the listing that reading it
+// all at once gives, with the exact total; its preview shows the first page before the rest is
+// read and reads the rest between events.
+TEST_F(FormParametros, VendasDetalhadasEmPartesComoDeUmaVez)
+{
+    exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 260) DO BEGIN "
+         "INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, DATA_EMISSAO, ID_CLIENTE, FK_VENDEDOR, SUBTOTAL, DESCONTO, "
+         "ACRESCIMO, TOTAL, FKEMPRESA) VALUES (1000 + :I, 'F', DATEADD(MOD(:I * 7, 28) DAY TO DATE '2026-02-01'), "
+         "10 + MOD(:I, 2), 1 + MOD(:I, 2), 10.01, 0, 0, 10.01 + MOD(:I, 7) * 0.13, 1); "
+         "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES "
+         "(10000 + :I * 2, 1000 + :I, 1, 1 + MOD(:I, 2), 1, 7.01, 7.01); "
+         "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES "
+         "(10001 + :I * 2, 1000 + :I, 2, 2, 0.5, 6, 3); "
+         "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR) VALUES (100 + :I, 1000 + :I, 801, 10.01); "
+         "I = I + 1; END END");
+    dados->Commit();
+    const auto montar = [&] {
+        TFrmParametros f(*dados);
+        f.vtipo = "4";
+        f.show();
+        f.cbTipo->setCurrentIndex(1);
+        return f.MontarRelatorio();
+    };
+    std::unique_ptr<TRelatorioPintado> emPartes = montar();
+    ASSERT_TRUE(emPartes);
+    int partes = 1;
+    while (emPartes->LerParte()) ++partes;
+    EXPECT_GE(partes, 2);
+    std::unique_ptr<TRelatorioPintado> deUmaVez = montar();
+    ASSERT_TRUE(deUmaVez);
+    const TRelatorioListagem a = emPartes->Montar();
+    const TRelatorioListagem b = deUmaVez->Montar();
+    // 263 documents, their 523 items and 264 payments.
+    EXPECT_EQ(a.linhas.size(), 263 + 523 + 264);
+    EXPECT_EQ(a.linhas, b.linhas);
+    EXPECT_EQ(a.fechamento, b.fechamento);
+    // 100 + 190 + 50 + 10.01 * 260 + 0.13 * (37 * 21 + 1)
+    EXPECT_EQ(a.fechamento.first(), "Total: 3.043,74");
+
+    std::unique_ptr<TRelatorioPintado> r = montar();
+    TVisualizacaoPaginas v(*r, *dados);
+    EXPECT_FALSE(v.Completo());
+    EXPECT_EQ(v.Pagina(), 1);
+    EXPECT_FALSE(v.Imagem().isNull());
+    EXPECT_LT(v.Listagem().linhas.size(), a.linhas.size());
+    v.IrPara(3);
+    EXPECT_EQ(v.Pagina(), 3);
+    EXPECT_EQ(v.Listagem().linhas.mid(0, v.Listagem().linhas.size()), a.linhas.mid(0, v.Listagem().linhas.size()));
+    for (int i = 0; i < 200 && !v.Completo(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(v.Completo());
+    EXPECT_EQ(v.Listagem().linhas, a.linhas);
+    EXPECT_EQ(v.Listagem().fechamento, a.fechamento);
+    EXPECT_EQ(v.lblPagina->text(), u("Página 3 de %1").arg(v.Paginas()));
+    v.IrPara(INT_MAX);
+    EXPECT_EQ(v.Pagina(), v.Paginas());
+    EXPECT_FALSE(v.acProxima->isEnabled());
+
+    // The last page straight away: everything left read at once.
+    std::unique_ptr<TRelatorioPintado> r2 = montar();
+    TVisualizacaoPaginas v2(*r2, *dados);
+    v2.IrPara(INT_MAX);
+    EXPECT_TRUE(v2.Completo());
+    EXPECT_EQ(v2.Pagina(), v.Paginas());
+    EXPECT_EQ(v2.Listagem().linhas, a.linhas);
+}
+
 TEST_F(FormParametros, LayoutDeCadaTipo)
 {
     struct Caso
@@ -376,8 +472,10 @@ TEST_F(FormParametros, AbertoPelaPessoaPreSelecionaAteAVoltaDaVisualizacao)
 {
     bool viu = false;
     int previas = 0;
-    janelas->Ao<QPrintPreviewDialog>([&](QPrintPreviewDialog&) {
+    janelas->Ao<TVisualizacaoPaginas>([&](TVisualizacaoPaginas& v) {
         ++previas;
+        EXPECT_EQ(v.objectName(), "frxPreview");
+        EXPECT_EQ(v.Pagina(), 1);
         return int(QDialog::Rejected);
     });
     janelas->Ao<TFrmParametros>([&](TFrmParametros& f) {

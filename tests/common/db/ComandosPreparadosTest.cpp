@@ -1,0 +1,168 @@
+// Reads through the connection's prepared statements: the same names and values as the driver,
+// each statement prepared once per connection, never a stale snapshot (the fault of reusing a
+// driver query), the caller's open transaction honoured, and a connection opened again.
+#include "common/db/ComandosPreparados.h"
+#include "common/base/Currency.h"
+#include "common/db/TransacaoDados.h"
+#include "tests/support/db/BancoTeste.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class ComandosPreparados : public testsupport::BancoTeste
+{
+protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        dados->Executa(QStringLiteral(
+            "CREATE TABLE T_PREP (K INTEGER NOT NULL PRIMARY KEY, S SMALLINT, G BIGINT, N2 NUMERIC(15, 2), "
+            "N4 NUMERIC(18, 4), D3 DECIMAL(9, 3), F DOUBLE PRECISION, C CHAR(3), V VARCHAR(20), DT DATE, "
+            "TS TIMESTAMP, HR TIME, TX BLOB SUB_TYPE TEXT, BI BLOB SUB_TYPE BINARY, B BOOLEAN)"));
+        dados->Commit();
+        dados->Executa(QStringLiteral(
+            "INSERT INTO T_PREP VALUES (1, -7, 9000000000, 25.00, -0.5, 1.005, 2.5, 'ab', 'ação', '2026-06-10', "
+            "'2026-06-10 10:11:12.345', '23:59:58.100', 'texto longo ' || 'com ç', x'00FF10', TRUE)"));
+        dados->Executa(QStringLiteral("INSERT INTO T_PREP (K) VALUES (2)"));
+        dados->Executa(QStringLiteral(
+            "INSERT INTO T_PREP (K, N2, N4, D3, V) VALUES (3, -1234567.89, 0.0001, -0.001, '')"));
+        dados->Commit();
+    }
+};
+
+TEST_F(ComandosPreparados, MesmosNomesEValoresQueODriver)
+{
+    const QString sql = QStringLiteral("SELECT T.*, T.K * 2 AS DOBRO FROM T_PREP T WHERE T.K >= ? ORDER BY T.K");
+    QSqlQuery q(dados->Conexao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(q.prepare(sql));
+    q.addBindValue(1);
+    ASSERT_TRUE(q.exec());
+    const QSqlRecord modelo = q.record();
+    std::vector<QVariantList> doDriver;
+    while (q.next()) {
+        QVariantList l;
+        for (int i = 0; i < modelo.count(); ++i) l << q.value(i);
+        doDriver.push_back(l);
+    }
+    q.finish();
+    dados->Commit();
+
+    TLeituraPreparada leitura(dados->Conexao());
+    ASSERT_TRUE(leitura.PeloCache());
+    const TLinhasLidas r = leitura.Consultar(sql, {1});
+    ASSERT_EQ(r.size(), doDriver.size());
+    ASSERT_EQ(r.Colunas(), modelo.count());
+    for (int c = 0; c < modelo.count(); ++c) {
+        EXPECT_EQ(r.Nomes().at(c), modelo.fieldName(c).toUpper());
+        for (size_t l = 0; l < r.size(); ++l) {
+            const QVariant a = r[l].at(c), b = doDriver[l].at(c);
+            EXPECT_EQ(a.isNull(), b.isNull()) << modelo.fieldName(c).toStdString() << " linha " << l;
+            if (!b.isNull()) {
+                EXPECT_EQ(a.toString(), b.toString()) << modelo.fieldName(c).toStdString() << " linha " << l;
+                EXPECT_EQ(a.typeId(), b.typeId()) << modelo.fieldName(c).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(Currency::fromVariant(r.Valor(0, QStringLiteral("n2"))), Currency::fromRaw(250000));
+    EXPECT_EQ(Currency::fromVariant(r.Valor(0, QStringLiteral("N4"))), Currency::fromRaw(-5000));
+    EXPECT_EQ(Currency::fromVariant(r.Valor(2, QStringLiteral("N2"))), Currency::fromRaw(-12345678900));
+    EXPECT_EQ(Currency::fromVariant(r.Valor(2, QStringLiteral("D3"))), Currency::fromRaw(-10));
+    EXPECT_EQ(r.Valor(0, QStringLiteral("TX")).toString(), QStringLiteral("texto longo com ç"));
+    EXPECT_EQ(r.Valor(0, QStringLiteral("BI")).toByteArray(), QByteArray::fromHex("00FF10"));
+    EXPECT_EQ(r.Valor(0, QStringLiteral("TS")).toDateTime(), QDateTime(QDate(2026, 6, 10), QTime(10, 11, 12, 345)));
+    EXPECT_FALSE(r.Valor(0, QStringLiteral("NENHUMA")).isValid());
+}
+
+TEST_F(ComandosPreparados, PreparadoUmaVezPorConexaoESemFotografiaVelha)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM T_PREP WHERE K > ?");
+    auto outra = OutraConexao();
+    const int antes = TLeituraPreparada::Preparacoes(dados->Conexao());
+    {
+        TLeituraPreparada l(dados->Conexao());
+        EXPECT_EQ(l.Valor(sql, {0}).toInt(), 3);
+    }
+    // A row another terminal commits afterwards is seen by the same statement run again, inside
+    // the same read and in the next one (a driver query kept for reuse would keep its first snapshot).
+    TLeituraPreparada l(dados->Conexao());
+    outra->Executa(QStringLiteral("INSERT INTO T_PREP (K) VALUES (10)"));
+    outra->Commit();
+    EXPECT_EQ(l.Valor(sql, {0}).toInt(), 4);
+    outra->Executa(QStringLiteral("INSERT INTO T_PREP (K) VALUES (11)"));
+    outra->Commit();
+    EXPECT_EQ(l.Valor(sql, {0}).toInt(), 5);
+    EXPECT_EQ(l.Valor(sql, {10}).toInt(), 1);
+    EXPECT_EQ(TLeituraPreparada::Preparacoes(dados->Conexao()), antes + 1);
+    // The other connection has a cache of its own.
+    TLeituraPreparada l2(outra->Conexao());
+    EXPECT_EQ(l2.Valor(sql, {0}).toInt(), 5);
+    EXPECT_EQ(TLeituraPreparada::Preparacoes(outra->Conexao()), 1);
+}
+
+TEST_F(ComandosPreparados, DentroDaTransacaoAbertaLeOQueEstaPendente)
+{
+    QSqlDatabase db = dados->Conexao();
+    TransacaoDados t(db);
+    dados->Executa(QStringLiteral("INSERT INTO T_PREP (K, V) VALUES (20, 'pendente')"));
+    {
+        TLeituraPreparada l(db);
+        EXPECT_FALSE(l.PeloCache());
+        EXPECT_EQ(l.Valor(QStringLiteral("SELECT V FROM T_PREP WHERE K = ?"), {20}).toString(),
+                  QStringLiteral("pendente"));
+    }
+    // The caller's transaction is still its own to undo.
+    t.Desfaz();
+    TLeituraPreparada l(db);
+    EXPECT_TRUE(l.PeloCache());
+    EXPECT_TRUE(l.Consultar(QStringLiteral("SELECT V FROM T_PREP WHERE K = ?"), {20}).empty());
+}
+
+TEST_F(ComandosPreparados, ConexaoReabertaEErros)
+{
+    QSqlDatabase db = dados->Conexao();
+    const QString sql = QStringLiteral("SELECT V FROM T_PREP WHERE K = ?");
+    {
+        TLeituraPreparada l(db);
+        EXPECT_EQ(l.Valor(sql, {1}).toString(), QStringLiteral("ação"));
+    }
+    db.close();
+    EXPECT_THROW(TLeituraPreparada{db}, ErroBanco);
+    ASSERT_TRUE(db.open());
+    {
+        TLeituraPreparada l(db);
+        EXPECT_EQ(l.Valor(sql, {1}).toString(), QStringLiteral("ação"));
+        EXPECT_EQ(TLeituraPreparada::Preparacoes(db), 1);
+        // A statement the engine refuses raises with its text and leaves the others usable.
+        try {
+            l.Consultar(QStringLiteral("SELECT NAO_EXISTE FROM T_PREP"));
+            ADD_FAILURE() << "sem erro";
+        } catch (const ErroBanco& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("NAO_EXISTE"))) << e.Message().toStdString();
+        }
+        EXPECT_THROW(l.Consultar(sql, {}), ErroBanco);
+        EXPECT_THROW(l.Consultar(QStringLiteral("UPDATE T_PREP SET V = 'x' WHERE K = ?"), {1}), ErroBanco);
+        EXPECT_EQ(l.Valor(sql, {1}).toString(), QStringLiteral("ação"));
+    }
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT V FROM T_PREP WHERE K = 1")).toString(), QStringLiteral("ação"));
+}
+
+TEST_F(ComandosPreparados, OsMenosUsadosSaemQuandoOCacheEnche)
+{
+    TLeituraPreparada l(dados->Conexao());
+    const int antes = TLeituraPreparada::Preparacoes(dados->Conexao());
+    for (int i = 0; i < TLeituraPreparada::kCapacidade + 5; ++i)
+        EXPECT_EQ(l.Valor(QStringLiteral("SELECT %1 + K FROM T_PREP WHERE K = ?").arg(i), {1}).toInt(), i + 1);
+    // The most recent are kept; the first ones were dropped and are prepared again.
+    const int depois = TLeituraPreparada::Preparacoes(dados->Conexao());
+    EXPECT_EQ(depois, antes + TLeituraPreparada::kCapacidade + 5);
+    EXPECT_EQ(l.Valor(QStringLiteral("SELECT %1 + K FROM T_PREP WHERE K = ?").arg(TLeituraPreparada::kCapacidade + 4), {1}).toInt(),
+              TLeituraPreparada::kCapacidade + 5);
+    EXPECT_EQ(TLeituraPreparada::Preparacoes(dados->Conexao()), depois);
+    EXPECT_EQ(l.Valor(QStringLiteral("SELECT 0 + K FROM T_PREP WHERE K = ?"), {1}).toInt(), 1);
+    EXPECT_EQ(TLeituraPreparada::Preparacoes(dados->Conexao()), depois + 1);
+}
+
+} // namespace

@@ -5,7 +5,13 @@
 //                                     receipt rows by the checkout's builder), written,
 //                                     signed (RSA-2048, the test certificate, QR code included)
 //                                     and validated against the official schema; "docs_s" per core
+//                                     (kept in memory: the engine saves no file)
+//   BM_NFCeVendaMontarAssinarValidarGravando  the same with the signed file saved as the checkout's
+//                                     settings do (a durable write per receipt: the disk's wait)
 //   BM_NFCeVendaMontar                the build and the writing alone (database reads included)
+//   BM_NFCeVendaAssinarValidarDoModelo  the baseline: the same document written, signed and
+//                                     validated from the document model, without the database
+//   BM_NFCeVendaAssinaturaRSA2048     the baseline: a raw RSA-2048 signature with the same key
 //   BM_NFCeVendaValidarAntesDeEnviar  the checkout's local check of that signed document before it
 //                                     is sent: the CFOP of every item and the tax authority's
 //                                     business rules (the tolerated 725 lines filtered)
@@ -35,7 +41,7 @@ struct Loja
     std::unique_ptr<TFiscNFeServicos> motor;
     std::unique_ptr<TMontarNFCe> montar;
 
-    Loja()
+    explicit Loja(bool salvar = false)
     {
         const QString arquivo = testsupport::CopiaDoModelo(pasta.path(), QStringLiteral("nfce.fdb"));
         dados = std::make_unique<TDados>(nullptr, testsupport::binDir());
@@ -117,6 +123,7 @@ struct Loja
         c.Arquivos().SetPathSalvar(pasta.filePath(QStringLiteral("docs")));
         c.Arquivos().SetPathNFe(pasta.filePath(QStringLiteral("nfe")));
         c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        c.Arquivos().SetSalvar(salvar);
         montar = std::make_unique<TMontarNFCe>(d, *motor);
         montar->AvaliarEmissao = [] { return TStatusEmissaoNFCe::Online; };
     }
@@ -129,9 +136,9 @@ struct Loja
     }
 };
 
-void BM_NFCeVendaMontarAssinarValidar(benchmark::State& state)
+void MontarAssinarValidar(benchmark::State& state, bool salvar)
 {
-    Loja loja;
+    Loja loja(salvar);
     for (auto _ : state) {
         loja.montar->MontarNFCe(TRepositorioVenda::Padrao().Ler(*loja.dados, 1), QStringLiteral("1"));
         TNotasFiscais& notas = loja.motor->NotasFiscais();
@@ -141,7 +148,18 @@ void BM_NFCeVendaMontarAssinarValidar(benchmark::State& state)
     }
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_NFCeVendaMontarAssinarValidar(benchmark::State& state)
+{
+    MontarAssinarValidar(state, false);
+}
 BENCHMARK(BM_NFCeVendaMontarAssinarValidar)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_NFCeVendaMontarAssinarValidarGravando(benchmark::State& state)
+{
+    MontarAssinarValidar(state, true);
+}
+BENCHMARK(BM_NFCeVendaMontarAssinarValidarGravando)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 void BM_NFCeVendaMontar(benchmark::State& state)
 {
@@ -168,5 +186,29 @@ void BM_NFCeVendaValidarAntesDeEnviar(benchmark::State& state)
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NFCeVendaValidarAntesDeEnviar)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_NFCeVendaAssinarValidarDoModelo(benchmark::State& state)
+{
+    Loja loja;
+    loja.montar->MontarNFCe(TRepositorioVenda::Padrao().Ler(*loja.dados, 1), QStringLiteral("1"));
+    TNotasFiscais& notas = loja.motor->NotasFiscais();
+    for (auto _ : state) {
+        notas.Assinar();
+        notas.Validar();
+        benchmark::DoNotOptimize(notas[0].XMLAssinado().size());
+    }
+    state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NFCeVendaAssinarValidarDoModelo)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_NFCeVendaAssinaturaRSA2048(benchmark::State& state)
+{
+    Loja loja;
+    const QByteArray dados(600, 'x'); // about the size of a SignedInfo
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loja.motor->SSL().CalcHash(dados, dgstSHA1, outBase64, true));
+    state.counters["assinaturas_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NFCeVendaAssinaturaRSA2048)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "pos/sale/RepositorioVenda.h"
 
 #include "common/dados/Dados.h"
-#include "common/db/TransacaoDados.h"
+#include "common/db/ComandosPreparados.h"
 #include "pos/sale/BancoVenda.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -44,11 +43,19 @@ const char* const kPagamentos = "SELECT F.CODIGO, F.ID_FORMA, F.TIPO, " EXATO("F
 
 #undef EXATO
 
-std::vector<TPagamentoVenda> pagamentos(TDados& dados, int codigo)
+// The values of one row read by position.
+struct TColunas
+{
+    const QVariantList& l;
+    QVariant value(int i) const { return l.at(i); }
+};
+
+std::vector<TPagamentoVenda> pagamentos(TLeituraPreparada& leitura, int codigo)
 {
     std::vector<TPagamentoVenda> r;
-    QSqlQuery q = venda::Executa(dados, QString::fromLatin1(kPagamentos), {codigo});
-    while (q.next()) {
+    const TLinhasLidas linhas = leitura.Consultar(QString::fromLatin1(kPagamentos), {codigo});
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const TColunas q{linhas[i]};
         TPagamentoVenda p;
         p.Codigo = chave(q.value(0));
         p.Forma = chave(q.value(1));
@@ -91,10 +98,13 @@ bool TPagamentoVenda::PagoPorTef() const
 TVenda TRepositorioVenda::Ler(TDados& dados, int codigo)
 {
     TVenda v;
-    TransacaoDados t(dados.Conexao());
+    // One snapshot for the header, the items and the payments, through the connection's prepared
+    // statements (inside the caller's open transaction, when there is one).
+    TLeituraPreparada leitura(dados.Conexao(), TLeituraPreparada::TVisao::UmaFotografia);
     {
-        QSqlQuery q = venda::Executa(dados, QString::fromLatin1(kCabecalho), {codigo});
-        if (!q.next()) throw EVendaNaoEncontrada(QStringLiteral("Venda %1 nao encontrada.").arg(codigo));
+        const TLinhasLidas linhas = leitura.Consultar(QString::fromLatin1(kCabecalho), {codigo});
+        if (linhas.empty()) throw EVendaNaoEncontrada(QStringLiteral("Venda %1 nao encontrada.").arg(codigo));
+        const TColunas q{linhas[0]};
         TCabecalhoVenda& c = v.Cabecalho;
         c.Codigo = chave(q.value(0));
         c.Empresa = chave(q.value(1));
@@ -121,8 +131,9 @@ TVenda TRepositorioVenda::Ler(TDados& dados, int codigo)
         c.PercentualAcrescimo = dinheiro(q.value(22));
     }
     {
-        QSqlQuery q = venda::Executa(dados, QString::fromLatin1(kItens), {codigo});
-        while (q.next()) {
+        const TLinhasLidas linhas = leitura.Consultar(QString::fromLatin1(kItens), {codigo});
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const TColunas q{linhas[n]};
             TItemVenda i;
             i.Codigo = chave(q.value(0));
             i.Item = chave(q.value(1));
@@ -140,17 +151,14 @@ TVenda TRepositorioVenda::Ler(TDados& dados, int codigo)
             v.Itens.push_back(std::move(i));
         }
     }
-    v.Pagamentos = pagamentos(dados, codigo);
-    t.Confirma();
+    v.Pagamentos = pagamentos(leitura, codigo);
     return v;
 }
 
 std::vector<TPagamentoVenda> TRepositorioVenda::LerPagamentos(TDados& dados, int codigo)
 {
-    TransacaoDados t(dados.Conexao());
-    std::vector<TPagamentoVenda> r = pagamentos(dados, codigo);
-    t.Confirma();
-    return r;
+    TLeituraPreparada leitura(dados.Conexao(), TLeituraPreparada::TVisao::UmaFotografia);
+    return pagamentos(leitura, codigo);
 }
 
 TRepositorioVenda& TRepositorioVenda::Padrao()

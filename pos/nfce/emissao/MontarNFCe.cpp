@@ -4,7 +4,7 @@
 #include "common/base/Falhas.h"
 #include "common/base/FiscTimeZone.h"
 #include "common/dados/Dados.h"
-#include "common/db/ColunasConsulta.h"
+#include "common/db/ComandosPreparados.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/nfe/rules/BaseIBSCBS.h"
 #include "fiscal/nfe/rules/NumeroTextoNFCe.h"
@@ -13,8 +13,6 @@
 #include "pos/sale/Venda.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <map>
 #include <set>
@@ -47,28 +45,50 @@ int inteiro(const QVariant& v, int padrao = 0)
     return ok ? i : padrao;
 }
 
+// One row read, its values found by the column's name (as the select list names it).
+class TRegistro
+{
+public:
+    TRegistro() = default;
+    TRegistro(const TLinhasLidas& r, std::size_t linha) : m_nomes(r.Nomes()), m_valores(r[linha]) {}
+    bool isEmpty() const { return m_valores.isEmpty(); }
+    QVariant value(int i) const { return i >= 0 && i < m_valores.size() ? m_valores.at(i) : QVariant(); }
+    QVariant value(const QString& nome) const
+    {
+        qsizetype i = m_nomes.indexOf(nome);
+        if (i < 0)
+            for (i = 0; i < m_nomes.size() && m_nomes.at(i).compare(nome, Qt::CaseInsensitive) != 0; ++i) {}
+        return value(int(i));
+    }
+
+private:
+    QStringList m_nomes;
+    QVariantList m_valores;
+};
+
 // Text columns are read without the blanks a CHAR column pads them with.
-QString texto(const QSqlRecord& r, const char* campo)
+QString texto(const TRegistro& r, const char* campo)
 {
     return r.value(QString::fromLatin1(campo)).toString().trimmed();
 }
 
-Currency valor(const QSqlRecord& r, const char* campo)
+Currency valor(const TRegistro& r, const char* campo)
 {
     return dinheiro(r.value(QString::fromLatin1(campo)));
 }
 
-int inteiro(const QSqlRecord& r, const char* campo, int padrao = 0)
+int inteiro(const TRegistro& r, const char* campo, int padrao = 0)
 {
     return inteiro(r.value(QString::fromLatin1(campo)), padrao);
 }
 
-// The first row of a query, or an empty record.
-QSqlRecord primeiraLinha(TDados& d, const QString& sql, const QVariantList& p)
+// The first row of a query, or an empty record. The reads of one build go through the
+// connection's prepared statements (TLeituraPreparada): the same statements for every receipt.
+TRegistro primeiraLinha(TLeituraPreparada& l, const QString& sql, const QVariantList& p)
 {
-    QSqlQuery q = d.Executa(sql, p);
-    if (q.next()) return q.record();
-    return {};
+    const TLinhasLidas r = l.Consultar(sql, p);
+    if (r.empty()) return {};
+    return TRegistro(r, 0);
 }
 
 // Everything the document needs besides the sale: the receipt row and lines with their products,
@@ -84,7 +104,7 @@ struct TLeitura
     bool vinculacao = false;
 };
 
-TCupom lerCupom(const QSqlRecord& m)
+TCupom lerCupom(const TRegistro& m)
 {
     TCupom c;
     c.Codigo = m.value(QStringLiteral("CODIGO")).toInt();
@@ -107,9 +127,9 @@ TCupom lerCupom(const QSqlRecord& m)
     return c;
 }
 
-TEmpresa lerEmpresa(TDados& d, int codigo)
+TEmpresa lerEmpresa(TLeituraPreparada& d, int codigo)
 {
-    const QSqlRecord e = primeiraLinha(
+    const TRegistro e = primeiraLinha(
         d,
         QStringLiteral("SELECT CNPJ, IE, RAZAO, FANTASIA, IM, CRT, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, ID_CIDADE, "
                        "CIDADE, UF, ID_UF, CEP, FONE, INFORMAR_GTIN, ATIVAR_REFORMA, ALIQ_IBS, ALIQ_CBS, "
@@ -143,12 +163,12 @@ TEmpresa lerEmpresa(TDados& d, int codigo)
     return r;
 }
 
-TParametros lerParametros(TDados& d, int empresa)
+TParametros lerParametros(TLeituraPreparada& d, int empresa)
 {
-    const QSqlRecord p = primeiraLinha(
+    const TRegistro p = primeiraLinha(
         d, QStringLiteral("SELECT AMBIENTE, TIPO_APLICATIVO, CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
         {empresa});
-    const QSqlRecord t =
+    const TRegistro t =
         primeiraLinha(d, QStringLiteral("SELECT SERIE, TIPOIMPRESSORA FROM VENDAS_TERMINAIS WHERE NOME = ?"),
                       {TDados::Getcomputer()});
     TParametros r;
@@ -160,9 +180,9 @@ TParametros lerParametros(TDados& d, int empresa)
     return r;
 }
 
-TPessoa lerPessoa(TDados& d, const QVariant& cliente)
+TPessoa lerPessoa(TLeituraPreparada& d, const QVariant& cliente)
 {
-    const QSqlRecord p = primeiraLinha(
+    const TRegistro p = primeiraLinha(
         d,
         QStringLiteral("SELECT RAZAO, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF FROM PESSOA "
                        "WHERE CODIGO = ?"),
@@ -188,7 +208,7 @@ struct TProdutoLido
     QString medidas;
 };
 
-std::map<int, TProdutoLido> lerProdutos(TDados& d, const std::set<int>& codigos)
+std::map<int, TProdutoLido> lerProdutos(TLeituraPreparada& d, const std::set<int>& codigos)
 {
     std::map<int, TProdutoLido> r;
     constexpr size_t kPorConsulta = 200;
@@ -201,16 +221,15 @@ std::map<int, TProdutoLido> lerProdutos(TDados& d, const std::set<int>& codigos)
             marcas << QStringLiteral("?");
             params << lista[i];
         }
-        QSqlQuery q = d.Executa(
+        const TLinhasLidas q = d.Consultar(
             QStringLiteral(
                 "SELECT CODIGO, COD_BENEFICIO, ORIGEM, MOTIVO_DESONERACAO, COMBUSTIVEL, ANP, PBIO, GLP, GNN, GNI, "
                 "ADREMICMSRET, PESO_LIQ, DESCRICAO, CSTICMS, FATOR_CONV_TRIBUTAVEL, UNIDADE_TRIBUTAVEL, "
                 "PERC_DIF_MONO, MEDIDAS FROM PRODUTO WHERE CODIGO IN (%1)")
                 .arg(marcas.join(QStringLiteral(", "))),
             params);
-        const TColunasConsulta colunas(q);
-        while (q.next()) {
-            const QSqlRecord p = colunas.Linha(q);
+        for (std::size_t linha = 0; linha < q.size(); ++linha) {
+            const TRegistro p(q, linha);
             TProdutoLido l;
             TProduto& f = l.fiscal;
             f.CodBeneficio = texto(p, "COD_BENEFICIO");
@@ -236,7 +255,7 @@ std::map<int, TProdutoLido> lerProdutos(TDados& d, const std::set<int>& codigos)
     return r;
 }
 
-TLinha lerLinha(const QSqlRecord& it)
+TLinha lerLinha(const TRegistro& it)
 {
     TLinha l;
     l.Produto = it.value(QStringLiteral("ID_PRODUTO")).toInt();
@@ -274,9 +293,10 @@ TLinha lerLinha(const QSqlRecord& it)
 }
 
 // The receipt's lines with what their products, batches and tax classes say.
-std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool reforma, bool reducoes)
+std::vector<TLinha> lerLinhas(TDados& dados, TLeituraPreparada& d, int cupom, const TEmpresa& emp, bool reforma,
+                              bool reducoes)
 {
-    QSqlQuery itens = d.Executa(
+    const TLinhasLidas itens = d.Consultar(
         QStringLiteral(
             "SELECT D.ID_PRODUTO, D.ITEM, D.COD_BARRA, D.FK_GRADE, D.FK_LOTE, D.NCM, D.CFOP, D.CEST, D.UNIDADE, D.QTD, "
             "D.PRECO, D.VALOR_ITEM, D.VDESCONTO, D.OUTROS, D.TOTAL, D.TRIB_FED, D.TRIB_EST, D.TRIB_MUN, D.TRIB_IMP, "
@@ -288,15 +308,13 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
     std::vector<TLinha> linhas;
     std::vector<std::pair<int, int>> gradeLote;
     std::set<int> produtos;
-    const TColunasConsulta colunas(itens);
-    while (itens.next()) {
-        const QSqlRecord it = colunas.Linha(itens);
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        const TRegistro it(itens, i);
         linhas.push_back(lerLinha(it));
         gradeLote.emplace_back(it.value(QStringLiteral("FK_GRADE")).toInt(),
                                it.value(QStringLiteral("FK_LOTE")).toInt());
         produtos.insert(linhas.back().Produto);
     }
-    itens.finish();
 
     const std::map<int, TProdutoLido> lidos = lerProdutos(d, produtos);
     for (size_t i = 0; i < linhas.size(); ++i) {
@@ -307,13 +325,13 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
 
         // The variant's size and colour; without a variant, the product's measures.
         if (grade > 0) {
-            l.Descricao += d.SufixoGrade(l.Produto, grade);
+            l.Descricao += dados.SufixoGrade(l.Produto, grade);
         } else if (l.Produto > 0 && produto != lidos.end() && !produto->second.medidas.isEmpty()) {
             l.Descricao += QStringLiteral(" - ") + produto->second.medidas;
         }
 
         if (lote > 0) {
-            const QSqlRecord r = primeiraLinha(
+            const TRegistro r = primeiraLinha(
                 d, QStringLiteral("SELECT NUMERO_LOTE, DT_FABRICACAO, DT_VALIDADE FROM ESTOQUE_LOTE WHERE CODIGO = ?"),
                 {lote});
             if (!r.isEmpty()) {
@@ -328,10 +346,10 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
         }
 
         if (!l.Fiscal.CodBeneficio.isEmpty())
-            l.AliqIcmsDesoneracao = Currency::fromDouble(d.BuscaIcms(QString(), emp.UFMaiuscula(), emp.UFMaiuscula()));
+            l.AliqIcmsDesoneracao = Currency::fromDouble(dados.BuscaIcms(QString(), emp.UFMaiuscula(), emp.UFMaiuscula()));
 
         if (reforma) {
-            const QSqlRecord cl = primeiraLinha(
+            const TRegistro cl = primeiraLinha(
                 d,
                 QStringLiteral("SELECT R_CCLASSTRIB, R_CST, R_PREDIBS, R_PREDCBS FROM RESOLVE_CCLASSTRIB(1, ?, "
                                "CURRENT_DATE, 'NFCe', 0)"),
@@ -349,7 +367,7 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
             if (cst == TCSTIBSCBS::cst620) {
                 // Single-phase fuel: a failure here stops the build, never a silently empty item.
                 const QString classe = l.ClasseTributaria.isEmpty() ? QStringLiteral("000001") : l.ClasseTributaria;
-                const QSqlRecord m = primeiraLinha(
+                const TRegistro m = primeiraLinha(
                     d,
                     QStringLiteral("SELECT P.QTD_BC_MONO, P.AD_REM_IBS_UF, P.AD_REM_IBS_MUN, P.AD_REM_CBS, "
                                    "(SELECT FIRST 1 O.IND_GMONO_RET FROM CCLASSTRIB_OFICIAL O WHERE O.CCLASSTRIB = ?) "
@@ -368,9 +386,9 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
     return linhas;
 }
 
-std::optional<TResponsavelTecnico> lerResponsavelTecnico(TDados& d)
+std::optional<TResponsavelTecnico> lerResponsavelTecnico(TLeituraPreparada& d)
 {
-    const QSqlRecord r = primeiraLinha(d, QStringLiteral("SELECT * FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
+    const TRegistro r = primeiraLinha(d, QStringLiteral("SELECT * FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
     if (r.isEmpty()) return std::nullopt;
     TResponsavelTecnico t;
     t.CNPJ = texto(r, "CNPJ");
@@ -531,14 +549,15 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
     TLeitura r;
     int empresa = d.idEmpresa;
     QVariant clienteCupom;
-    QSqlRecord m;
+    TRegistro m;
+    TLeituraPreparada leitura(d.Conexao());
     {
         const QString campos = QStringLiteral(
             "SELECT CODIGO, FKEMPRESA, CNF, ID_CLIENTE, CPF_NOTA, OBSERVACOES, SUBTOTAL, DESCONTO, OUTROS, "
             "TOTAL, TROCO, BASEICMS, TOTALICMS, TOTALICMSPIS, TOTALICMSCOFINS, TRIB_FED, TRIB_EST, "
             "TRIB_MUN, TRIB_IMP");
         if (refazer) {
-            m = primeiraLinha(d,
+            m = primeiraLinha(leitura,
                               campos + QStringLiteral(", SERIE, CHAVE, XML, DH_EMISSAO_ORIGINAL, FLAG_CONTINGENCIA, "
                                                       "DH_CONTINGENCIA, X_JUST FROM NFCE_MASTER WHERE CODIGO = ?"),
                               {Reconstrucao->Codigo});
@@ -546,7 +565,7 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
                 throw EMontarNFCe(
                     QStringLiteral("Erro:Venda não encontrada para gerar NFCe. ID: %1").arg(Reconstrucao->Codigo));
         } else {
-            m = primeiraLinha(d, campos + QStringLiteral(" FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"),
+            m = primeiraLinha(leitura, campos + QStringLiteral(" FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"),
                               {venda.Codigo()});
             if (m.isEmpty())
                 throw EMontarNFCe(QStringLiteral("Erro:Cupom da venda %1 não encontrado.").arg(venda.Codigo()));
@@ -555,8 +574,8 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
         if (!m.value(QStringLiteral("FKEMPRESA")).isNull()) empresa = m.value(QStringLiteral("FKEMPRESA")).toInt();
         clienteCupom = m.value(QStringLiteral("ID_CLIENTE"));
     }
-    r.empresa = lerEmpresa(d, empresa);
-    r.parametros = lerParametros(d, empresa);
+    r.empresa = lerEmpresa(leitura, empresa);
+    r.parametros = lerParametros(leitura, empresa);
     // The shop's wall clock: its state's time, whatever zone this computer keeps.
     QDateTime momento = FiscUF::relogioDaUF(instante, r.empresa.IdUF);
     TDocumentoGravado anterior;
@@ -626,13 +645,13 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
     const int nNF = numero.trimmed().toInt(&ok);
     if (!ok) throw EMontarNFCe(QStringLiteral("Erro:'%1' não é um número válido.").arg(numero));
     m_reforma = PortaReforma(momento.date(), r.parametros.Ambiente, r.empresa.AtivarReforma);
-    r.pessoa = lerPessoa(d, clienteCupom);
-    r.linhas = lerLinhas(d, r.cupom.Codigo, r.empresa, m_reforma, refazer);
+    r.pessoa = lerPessoa(leitura, clienteCupom);
+    r.linhas = lerLinhas(d, leitura, r.cupom.Codigo, r.empresa, m_reforma, refazer);
     if (refazer)
         for (TLinha& l : r.linhas)
             if (!csosnValido(l.CSOSN)) l.CSOSN = QStringLiteral("102");
     r.vinculacao = d.VinculacaoPagObrigatoriaCE();
-    if (r.empresa.ResponsavelTecnico) r.responsavel = lerResponsavelTecnico(d);
+    if (r.empresa.ResponsavelTecnico) r.responsavel = lerResponsavelTecnico(leitura);
 
     MapearIdentificacao(nfe.Ide, r.cupom, r.parametros, r.empresa, nNF, momento, tipoEmissao);
     if (refazer) {

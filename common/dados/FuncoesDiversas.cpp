@@ -41,25 +41,43 @@ QString PastaXmlCompra()
     return base.isEmpty() ? Dados->PastaExe() + QStringLiteral("Xml_Compra") : base;
 }
 
-QString CaminhoXmlCompra(const QString& chave)
+namespace {
+
+QString caminhoXmlCompraEm(const QString& base, const QString& chave)
 {
     QString digitos;
     for (const QChar c : chave)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += c;
-    if (digitos.size() != 44 || !Dados) return {};
-
-    const QString base = PastaXmlCompra();
+    if (digitos.size() != 44 || base.isEmpty()) return {};
     const QString pasta =
         QDir(base).filePath(digitos.mid(6, 14) + QLatin1Char('/') + QStringLiteral("20") + digitos.mid(2, 4));
     if (!QDir().mkpath(pasta)) return {};
     return QDir(pasta).filePath(digitos + QStringLiteral("-entNFe.xml"));
 }
 
+} // namespace
+
+QString CaminhoXmlCompra(const QString& chave)
+{
+    if (!Dados) return {};
+    QString digitos;
+    for (const QChar c : chave)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += c;
+    if (digitos.size() != 44) return {};
+    return caminhoXmlCompraEm(PastaXmlCompra(), chave);
+}
+
 QString SalvarXmlCompra(const QString& xml, const QString& chave)
+{
+    if (xml.trimmed().isEmpty() || !Dados) return {};
+    return SalvarXmlCompraEm(PastaXmlCompra(), xml, chave);
+}
+
+QString SalvarXmlCompraEm(const QString& base, const QString& xml, const QString& chave)
 {
     try {
         if (xml.trimmed().isEmpty()) return {};
-        const QString caminho = CaminhoXmlCompra(chave);
+        const QString caminho = caminhoXmlCompraEm(base, chave);
         if (caminho.isEmpty()) return {};
         const QStringList linhas = xml.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         QByteArray dados("\xEF\xBB\xBF");

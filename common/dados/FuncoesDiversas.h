@@ -16,6 +16,9 @@ QString CaminhoXmlCompra(const QString& chave);
 // Saves the XML (UTF-8 with byte-order mark, CR LF lines) under CaminhoXmlCompra and returns
 // the path; empty when the text is blank, the key is invalid or saving fails.
 QString SalvarXmlCompra(const QString& xml, const QString& chave);
+// The same under the purchase XML folder `base` taken beforehand (PastaXmlCompra), for work that
+// runs off the main connection's thread.
+QString SalvarXmlCompraEm(const QString& base, const QString& xml, const QString& chave);
 // `subpasta` inside `base` (the program's folder or the system path) when `base` is a folder that
 // may be written to, else inside the user's data folder. The folder itself is not created.
 QString PastaDadosGravavel(const QString& base, const QString& subpasta);

@@ -8,12 +8,16 @@
 #include "common/ui/ServicoJanelas.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,9 +63,17 @@ TfrmImportaLote::TfrmImportaLote(TDados& dados, std::unique_ptr<TImportacaoLote>
                                this);
     Button1 = new QPushButton(QStringLiteral("Processar"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->setVisible(false);
     btnIndividual->setObjectName(f3Individual ? QStringLiteral("btnImportar") : QStringLiteral("btnIndividual"));
     btnTodos->setObjectName(f3Individual ? QStringLiteral("btnTodos") : QStringLiteral("btnImportar"));
-    for (QPushButton* p : {btnIndividual, btnTodos, Button1}) {
+    pbProgresso = new QProgressBar(this);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    pbProgresso->setFormat(QStringLiteral("%v de %m arquivo(s)"));
+    pbProgresso->setVisible(false);
+    v->addWidget(pbProgresso);
+    for (QPushButton* p : {btnIndividual, btnTodos, Button1, btnCancelar}) {
         p->setAutoDefault(false);
         p->setMinimumHeight(36);
         b->addWidget(p);
@@ -72,6 +84,22 @@ TfrmImportaLote::TfrmImportaLote(TDados& dados, std::unique_ptr<TImportacaoLote>
     connect(btnIndividual, &QPushButton::clicked, this, &TfrmImportaLote::ImportarIndividual);
     connect(btnTodos, &QPushButton::clicked, this, &TfrmImportaLote::ImportarTodos);
     connect(Button1, &QPushButton::clicked, this, &TfrmImportaLote::Button1Click);
+    connect(btnCancelar, &QPushButton::clicked, this, &TfrmImportaLote::btnCancelarClick);
+}
+
+TfrmImportaLote::~TfrmImportaLote()
+{
+    // The file being written is finished (or undone) before the window goes.
+    m_imp->Cancelar(true);
+}
+
+void TfrmImportaLote::reject()
+{
+    if (m_processando) {
+        m_imp->Cancelar(true);
+        emAndamento(false);
+    }
+    QDialog::reject();
 }
 
 void TfrmImportaLote::changeEvent(QEvent* e)
@@ -99,7 +127,8 @@ void TfrmImportaLote::keyPressEvent(QKeyEvent* e)
 bool TfrmImportaLote::eventFilter(QObject* o, QEvent* e)
 {
     if (o == memLista && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-        delete memLista->takeItem(memLista->currentRow());
+        // The list is the run's while it goes.
+        if (!m_processando) delete memLista->takeItem(memLista->currentRow());
         return true;
     }
     return QDialog::eventFilter(o, e);
@@ -131,26 +160,71 @@ void TfrmImportaLote::ImportarTodos()
     memLista->addItems(TImportacaoLote::ArquivosDaPasta(edtNumero->text()));
 }
 
+void TfrmImportaLote::emAndamento(bool sim)
+{
+    m_processando = sim;
+    for (QPushButton* b : {btnIndividual, btnTodos, Button1}) b->setEnabled(!sim);
+    btnCancelar->setVisible(sim);
+    btnCancelar->setEnabled(sim);
+}
+
 void TfrmImportaLote::Button1Click()
 {
-    Button1->setEnabled(false);
+    if (m_processando) return;
     QStringList nomes;
-    for (int i = 0; i < memLista->count(); ++i) nomes << memLista->item(i)->text();
-    ListBoxErro->clear();
-    TResumoLote r;
-    try {
-        r = m_imp->Processar(edtNumero->text(), nomes, [this](int i) {
-            memLista->setCurrentRow(i);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const EFiscException& e) {
-        r.Erros << e.Message();
+    for (int i = 0; i < memLista->count(); ++i) {
+        memLista->item(i)->setData(Qt::UserRole, QVariant());
+        memLista->item(i)->setForeground(palette().text());
+        nomes << memLista->item(i)->text();
     }
-    ListBoxErro->addItems(r.Erros);
+    ListBoxErro->clear();
+    pbProgresso->setRange(0, std::max<int>(nomes.size(), 1));
+    pbProgresso->setValue(0);
+    pbProgresso->setVisible(true);
+    emAndamento(true);
+    try {
+        m_imp->Iniciar(
+            edtNumero->text(), nomes, this, [this](const TArquivoProcessado& a) { arquivoFeito(a); },
+            [this](const TResumoLote& r) { terminou(r); });
+    } catch (const EFiscException& e) {
+        TResumoLote r;
+        r.Erros << e.Message();
+        terminou(r);
+    }
+}
+
+void TfrmImportaLote::btnCancelarClick()
+{
+    if (!m_processando) return;
+    btnCancelar->setEnabled(false);
+    // The run ends after the file being written and reports as it ends.
+    m_imp->Cancelar(false);
+}
+
+void TfrmImportaLote::arquivoFeito(const TArquivoProcessado& a)
+{
+    pbProgresso->setValue(a.Indice + 1);
+    if (QListWidgetItem* item = memLista->item(a.Indice)) {
+        memLista->setCurrentRow(a.Indice);
+        using S = TArquivoProcessado::Situacao;
+        static const QHash<int, QColor> cores{{int(S::Importado), QColor(0, 110, 0)},
+                                              {int(S::JaPresente), QColor(110, 110, 110)},
+                                              {int(S::OutroModelo), QColor(150, 150, 150)},
+                                              {int(S::Erro), QColor(180, 0, 0)}};
+        item->setData(Qt::UserRole, int(a.Resultado));
+        item->setForeground(cores.value(int(a.Resultado)));
+    }
+    if (a.Resultado == TArquivoProcessado::Situacao::Erro) ListBoxErro->addItem(a.Erro);
+}
+
+void TfrmImportaLote::terminou(const TResumoLote& r)
+{
+    // A failure that stopped the whole run (the connection) is listed too.
+    for (int i = ListBoxErro->count(); i < r.Erros.size(); ++i) ListBoxErro->addItem(r.Erros.at(i));
     if (!r.Erros.isEmpty()) pcListas->setCurrentWidget(ListBoxErro);
-    Button1->setEnabled(true);
+    emAndamento(false);
     m_mensagem = r.Mensagem(m_sucesso);
-    if (r.Erros.isEmpty())
+    if (r.Erros.isEmpty() && !r.Cancelado)
         TDialogo::Informar(windowTitle(), m_mensagem);
     else
         TDialogo::Avisar(windowTitle(), m_mensagem);

@@ -20,13 +20,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSet>
+#include <QThread>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <functional>
 #include <optional>
+#include <atomic>
+#include <thread>
 
 using testsupport::BancoTeste;
 
@@ -404,12 +411,61 @@ TEST_F(LoteTeste, CompraDeNotaDeOutroDestinatarioRecusada)
     EXPECT_EQ(contar("PESSOA"), 0);
 }
 
+// The files are written on the worker, through a module and a connection of its own, each file in
+// its transaction; the summary and the rows are those of the files.
+TEST_F(LoteTeste, GravacaoNoTrabalhadorComConexaoPropria)
+{
+    empresa(kLoja);
+    const QStringList nomes{gravar("a.xml", documento(nfefixtures::NFCeSimplesDinheiroPix, 41)),
+                            gravar("quebrado.xml", QStringLiteral("<nfeProc>")),
+                            gravar("b.xml", documento(nfefixtures::NFCeSimplesDinheiroPix, 42, nfceComTerceiroItem))};
+    const qint64 principal = valor("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+    dados->Commit();
+    TImportacaoLoteNFCe imp(*dados, *estoque);
+    QSet<qint64> conexoes;
+    QSet<Qt::HANDLE> linhas;
+    bool outroModulo = true;
+    imp.AntesDeGravar = [&](TDados& d) {
+        conexoes.insert(d.Valor(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong());
+        linhas.insert(QThread::currentThreadId());
+        outroModulo = outroModulo && &d != dados.get();
+    };
+    QVector<int> vistos;
+    const TResumoLote r = imp.Processar(entrada.path(), nomes, [&](int i) { vistos << i; });
+    EXPECT_EQ(r.Importados, 2);
+    EXPECT_EQ(r.Processados, 3);
+    ASSERT_EQ(r.Erros.size(), 1);
+    EXPECT_TRUE(r.Erros.first().startsWith(QStringLiteral("quebrado.xml|")));
+    EXPECT_EQ(vistos, (QVector<int>{0, 1, 2}));
+    ASSERT_EQ(conexoes.size(), 1);
+    EXPECT_NE(*conexoes.begin(), principal);
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_NE(*linhas.begin(), QThread::currentThreadId());
+    EXPECT_TRUE(outroModulo);
+    EXPECT_EQ(contar("NFCE_MASTER"), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NFCE_DETALHE D JOIN NFCE_MASTER M ON M.CODIGO = D.FKVENDA WHERE M.NUMERO = 41").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NFCE_DETALHE D JOIN NFCE_MASTER M ON M.CODIGO = D.FKVENDA WHERE M.NUMERO = 42").toInt(), 3);
+    EXPECT_EQ(imp.UltimoRegistro(), valor("SELECT CODIGO FROM NFCE_MASTER WHERE NUMERO = 42").toInt());
+    // The worker's connection is closed with the run.
+    dados->Commit();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {*conexoes.begin()}).toInt(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The windows.
 
 class TelasLote : public LoteTeste
 {
 public:
+    // Lets the window's run end (its answers arrive through the event loop).
+    static void aguardar(TfrmImportaLote& f)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (f.Processando() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(f.Processando());
+    }
+
     testsupport::JanelasRoteiro* janelas = nullptr;
     std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
     void SetUp() override
@@ -465,9 +521,12 @@ TEST_F(TelasLote, NFCeF3UmArquivoTodosAPastaDeleteTiraProcessarMostraErros)
     ASSERT_EQ(f.memLista->count(), 2);
     EXPECT_EQ(f.memLista->item(1)->text(), "b.XML");
 
-    f.Importacao().Aguardar = nullptr;
     f.Button1->click();
+    EXPECT_TRUE(f.Processando());
+    EXPECT_FALSE(f.Button1->isEnabled());
+    aguardar(f);
     EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_FALSE(f.btnCancelar->isVisible());
     ASSERT_EQ(f.ListBoxErro->count(), 1);
     EXPECT_TRUE(f.ListBoxErro->item(0)->text().startsWith(QStringLiteral("b.XML|")));
     EXPECT_EQ(f.pcListas->currentWidget(), f.ListBoxErro);
@@ -489,12 +548,141 @@ TEST_F(TelasLote, CompraF3ImportaTodosEProcessaNoTrabalhador)
     janelas->arquivos = {entrada.filePath("b.xml")};
     tecla(&f, Qt::Key_F3);
     ASSERT_EQ(f.memLista->count(), 2);
-    // The reading runs on its worker behind the wait window.
+    // The files are read and written on the worker; the window waits in its event loop.
     f.Button1Click();
+    aguardar(f);
     EXPECT_EQ(f.ListBoxErro->count(), 0);
+    EXPECT_EQ(f.pbProgresso->value(), 2);
     EXPECT_EQ(contar("COMPRA"), 2);
     EXPECT_TRUE(f.UltimaMensagem().startsWith(u("Importação Finalizada!"))) << f.UltimaMensagem().toStdString();
     EXPECT_TRUE(f.UltimaMensagem().contains(u("2 arquivo(s) importado(s)")));
+}
+
+// A run of four receipts and a broken file whose worker is held on the second write: the window
+// stays free, marks what is done and lists the error at once; cancelling or closing it finishes the
+// file being written and stops; every receipt written has all its items.
+class TelasLoteEmAndamento : public TelasLote
+{
+public:
+    QSemaphore chegou, segue;
+    std::atomic_int gravacoes{0};
+
+    std::unique_ptr<TfrmImportaXML> janela()
+    {
+        empresa(kLoja);
+        QStringList nomes{gravar("0quebrado.xml", QStringLiteral("<nfeProc>"))};
+        for (int i = 0; i < 4; ++i)
+            nomes << gravar(QStringLiteral("n%1.xml").arg(i), documento(nfefixtures::NFCeSimplesDinheiroPix, 60 + i));
+        auto f = std::make_unique<TfrmImportaXML>(*dados, *estoque);
+        f->show();
+        f->edtNumero->setText(entrada.path());
+        f->memLista->addItems(nomes);
+        f->Importacao().AntesDeGravar = [this](TDados&) {
+            if (++gravacoes == 2) {
+                chegou.release();
+                segue.acquire();
+            }
+        };
+        return f;
+    }
+    // Processes the window's events until the worker holds on its second write.
+    void ateASegundaGravacao()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!chegou.tryAcquire(1, 10) && t.elapsed() < 60000) QApplication::processEvents();
+        ASSERT_LT(t.elapsed(), 60000);
+    }
+    void inteiros()
+    {
+        EXPECT_EQ(contar("NFCE_MASTER"), 2);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM NFCE_MASTER M WHERE (SELECT COUNT(*) FROM NFCE_DETALHE D WHERE "
+                        "D.FKVENDA = M.CODIGO) <> 2")
+                      .toInt(),
+                  0);
+    }
+};
+
+TEST_F(TelasLoteEmAndamento, TelaLivreComProgressoECancelamento)
+{
+    std::unique_ptr<TfrmImportaXML> f = janela();
+    QVector<int> progresso;
+    QObject::connect(f->pbProgresso, &QProgressBar::valueChanged, [&](int v) { progresso << v; });
+    int batidas = 0;
+    QTimer relogio;
+    relogio.setInterval(5);
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start();
+    f->Button1Click();
+    EXPECT_TRUE(f->Processando());
+    EXPECT_TRUE(f->btnCancelar->isVisible());
+    EXPECT_TRUE(f->pbProgresso->isVisible());
+    ateASegundaGravacao();
+    // Meanwhile the window's events go on; the broken file is under "Erros" already.
+    const int antes = batidas;
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(30);
+    QApplication::processEvents();
+    EXPECT_GT(batidas, antes);
+    EXPECT_TRUE(f->Processando());
+    EXPECT_EQ(f->pbProgresso->value(), 2);
+    ASSERT_EQ(f->ListBoxErro->count(), 1);
+    EXPECT_TRUE(f->ListBoxErro->item(0)->text().startsWith(QStringLiteral("0quebrado.xml|")));
+    EXPECT_EQ(f->memLista->item(1)->data(Qt::UserRole).toInt(), int(TArquivoProcessado::Situacao::Importado));
+    EXPECT_FALSE(f->memLista->item(2)->data(Qt::UserRole).isValid());
+    // Delete does not change the list of a run.
+    f->memLista->setCurrentRow(4);
+    tecla(f->memLista, Qt::Key_Delete);
+    EXPECT_EQ(f->memLista->count(), 5);
+
+    f->btnCancelar->click();
+    segue.release();
+    aguardar(*f);
+    EXPECT_TRUE(f->UltimaMensagem().startsWith(u("Importação cancelada."))) << f->UltimaMensagem().toStdString();
+    EXPECT_TRUE(f->UltimaMensagem().contains(u("2 arquivo(s) importado(s)")));
+    EXPECT_EQ(dialogos->registros.last().texto, f->UltimaMensagem());
+    EXPECT_EQ(progresso.mid(progresso.indexOf(1)), (QVector<int>{1, 2, 3}));
+    EXPECT_TRUE(f->Button1->isEnabled());
+    EXPECT_FALSE(f->memLista->item(3)->data(Qt::UserRole).isValid());
+    inteiros();
+}
+
+TEST_F(TelasLoteEmAndamento, FecharOuDestruirNoMeioTerminaOArquivoEmGravacao)
+{
+    std::unique_ptr<TfrmImportaXML> f = janela();
+    f->Button1Click();
+    ateASegundaGravacao();
+    const int mensagens = dialogos->registros.size();
+    // The worker is let go a moment after the window starts closing (which waits for it).
+    std::thread solta([this] {
+        QThread::msleep(100);
+        segue.release();
+    });
+    tecla(f.get(), Qt::Key_Escape);
+    solta.join();
+    EXPECT_FALSE(f->Processando());
+    EXPECT_FALSE(f->isVisible());
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(dialogos->registros.size(), mensagens);
+    inteiros();
+
+    // A window destroyed mid-run waits in the same way.
+    exec("DELETE FROM NFCE_DETALHE");
+    exec("DELETE FROM NFCE_MASTER");
+    dados->Commit();
+    gravacoes = 0;
+    f = janela();
+    f->Button1Click();
+    ateASegundaGravacao();
+    std::thread solta2([this] {
+        QThread::msleep(100);
+        segue.release();
+    });
+    f.reset();
+    solta2.join();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(dialogos->registros.size(), mensagens);
+    inteiros();
 }
 
 struct CasoMenu

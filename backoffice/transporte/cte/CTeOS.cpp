@@ -192,34 +192,7 @@ int TEdicaoCTeOS::ProximoNumero()
 
 void TEdicaoCTeOS::gravarColunas(const QStringList& colunas)
 {
-    QStringList sets;
-    QVariantList valores;
-    for (const QString& c : colunas) {
-        sets << c + QStringLiteral(" = ?");
-        valores << m_linha.value(c);
-    }
-    valores << Codigo();
-    TransacaoDados t(m_dados.Conexao());
-    m_dados.Executa(QStringLiteral("UPDATE CTE_MASTER SET %1 WHERE CODIGO = ?").arg(sets.join(QStringLiteral(", "))), valores);
-    t.Confirma();
-}
-
-void TEdicaoCTeOS::inserir()
-{
-    QStringList cols{QStringLiteral("CODIGO")};
-    QVariantList valores{Codigo()};
-    QStringList marcas{QStringLiteral("?")};
-    for (const QString& c : colunasGravadas()) {
-        if (!m_linha.contains(c)) continue;
-        cols << c;
-        valores << m_linha.value(c);
-        marcas << QStringLiteral("?");
-    }
-    TransacaoDados t(m_dados.Conexao());
-    m_dados.Executa(QStringLiteral("INSERT INTO CTE_MASTER (%1) VALUES (%2)")
-                        .arg(cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                    valores);
-    t.Confirma();
+    AtualizarLinhaCTe(m_dados, m_linha, colunas);
 }
 
 bool TEdicaoCTeOS::Gravar()
@@ -255,23 +228,8 @@ bool TEdicaoCTeOS::Gravar()
         avisar(u("Já existe CTe com esta numeração!"));
         return false;
     }
-    // A number another terminal takes between the choice and the insert is refused by the unique
-    // index; the next one is tried.
-    constexpr int kTentativas = 3;
-    for (int tentativa = 1;; ++tentativa) {
-        m_linha.insert(QStringLiteral("CODIGO"),
-                       m_dados.Numerador(QStringLiteral("CTE_MASTER"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), QVariant()));
-        if (AntesDeInserir) AntesDeInserir();
-        try {
-            inserir();
-            break;
-        } catch (const ErroBanco& e) {
-            if (e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa >= kTentativas) throw;
-            TLog::Info(QStringLiteral("CTe"), QStringLiteral("numero de CT-e OS tomado por outro terminal"),
-                       QString::number(Inteiro(QStringLiteral("NUMERO"))));
-            ProximoNumero();
-        }
-    }
+    // The number typed (another terminal's meanwhile: the next one).
+    InserirLinhaCTe(m_dados, m_linha, colunasGravadas(), [this] { ProximoNumero(); }, AntesDeInserir, QStringLiteral("CT-e OS"));
     m_novo = false;
     TLog::Info(QStringLiteral("CTe"), QStringLiteral("CT-e OS gravado"),
                QStringLiteral("codigo %1 numero %2").arg(Codigo()).arg(Inteiro(QStringLiteral("NUMERO"))));
@@ -561,12 +519,14 @@ bool TListaCTeOS::Cancelar(int codigo, TdmCTe& dm)
         return false;
     }
     TRetornoCTe evento;
+    QString processado;
     int consulta = 0;
     const QString xml = e.Valor(QStringLiteral("XML")).toString();
     dm.Executar([&](TFiscCTe& m) {
         m.Limpar();
         if (!xml.trimmed().isEmpty()) m.Adicionar().LerXML(xml);
         evento = m.Cancelar(chave, cnpj, e.Texto(QStringLiteral("PROTOCOLO")), xJust, 1);
+        processado = m.UltimoEventoProcessado();
         m.Limpar();
         try {
             consulta = m.Consultar(chave).cStat;
@@ -584,6 +544,7 @@ bool TListaCTeOS::Cancelar(int codigo, TdmCTe& dm)
     }
     e.m_linha.insert(QStringLiteral("SITUACAO"), SituacaoCTeOS::Cancelada);
     e.gravarColunas({QStringLiteral("SITUACAO")});
+    m_pdfEvento = PaginaDoEvento(dm, processado, xml);
     TDialogo::Informar(QStringLiteral("CTe"), QStringLiteral("Status:\n") + QString::number(evento.cStat) + QLatin1Char('-') + evento.xMotivo);
     return true;
 }

@@ -91,7 +91,6 @@ public:
 
 private:
     void ler(int codigo);
-    void inserir();
     void gravarColunas(const QStringList& colunas);
 
     TDados& m_dados;
@@ -159,8 +158,10 @@ public:
     void Inutilizar();
     // F6: only a sent row ("2"; any other stops silently); the justification asked (15 characters or
     // more), the cancellation event sent with the issuer's CNPJ of the key, then the key queried:
-    // 101 makes the row "3", any other answer leaves it "2" with "Cancelamento não foi realizado!".
+    // 101 makes the row "3" (the event's page kept as PDF: PDFEvento), any other answer leaves it
+    // "2" with "Cancelamento não foi realizado!".
     bool Cancelar(int codigo, TdmCTe& dm);
+    const QString& PDFEvento() const { return m_pdfEvento; }
     // F7: the stored document queried at the authority (as the road list does): 100 makes the row
     // "2" with the key, protocol and processed document (today, now), writes its XML, prints and
     // makes its DACTE, "CTe Recuperado com sucesso!"; any other answer shows "Status:" with the
@@ -187,6 +188,7 @@ private:
     TDireitosTela m_direitos;
     TCartasCTe m_cartas;
     std::vector<TLinhaCTeOS> m_linhas;
+    QString m_pdfEvento;
 };
 
 } // namespace transporte

@@ -296,18 +296,56 @@ void TEdicaoCTe::CalcularICMS()
     Define(QStringLiteral("VALOR_ICMS"), QVariant::fromValue(valor));
 }
 
-void TEdicaoCTe::gravarColunas(const QStringList& colunas)
+void AtualizarLinhaCTe(TDados& dados, const QVariantMap& linha, const QStringList& colunas)
 {
     QStringList sets;
     QVariantList valores;
     for (const QString& c : colunas) {
         sets << c + QStringLiteral(" = ?");
-        valores << m_linha.value(c);
+        valores << linha.value(c);
     }
-    valores << Codigo();
-    TransacaoDados t(m_dados.Conexao());
-    m_dados.Executa(QStringLiteral("UPDATE CTE_MASTER SET %1 WHERE CODIGO = ?").arg(sets.join(QStringLiteral(", "))), valores);
+    valores << linha.value(QStringLiteral("CODIGO"));
+    TransacaoDados t(dados.Conexao());
+    dados.Executa(QStringLiteral("UPDATE CTE_MASTER SET %1 WHERE CODIGO = ?").arg(sets.join(QStringLiteral(", "))), valores);
     t.Confirma();
+}
+
+void InserirLinhaCTe(TDados& dados, QVariantMap& linha, const QStringList& colunas, const std::function<void()>& proximoNumero,
+                     const std::function<void()>& antesDeInserir, const QString& oQue)
+{
+    constexpr int kTentativas = 3;
+    for (int tentativa = 1;; ++tentativa) {
+        linha.insert(QStringLiteral("CODIGO"),
+                     dados.Numerador(QStringLiteral("CTE_MASTER"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), QVariant()));
+        if (antesDeInserir) antesDeInserir();
+        QStringList cols{QStringLiteral("CODIGO")};
+        QVariantList valores{linha.value(QStringLiteral("CODIGO"))};
+        QStringList marcas{QStringLiteral("?")};
+        for (const QString& c : colunas) {
+            if (!linha.contains(c) || c == QLatin1String("CODIGO")) continue;
+            cols << c;
+            valores << linha.value(c);
+            marcas << QStringLiteral("?");
+        }
+        try {
+            TransacaoDados t(dados.Conexao());
+            dados.Executa(QStringLiteral("INSERT INTO CTE_MASTER (%1) VALUES (%2)")
+                              .arg(cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                          valores);
+            t.Confirma();
+            return;
+        } catch (const ErroBanco& e) {
+            if (e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa >= kTentativas) throw;
+            TLog::Info(QStringLiteral("CTe"), QStringLiteral("numero de ") + oQue + QStringLiteral(" tomado por outro terminal"),
+                       linha.value(QStringLiteral("NUMERO")).toString());
+            proximoNumero();
+        }
+    }
+}
+
+void TEdicaoCTe::gravarColunas(const QStringList& colunas)
+{
+    AtualizarLinhaCTe(m_dados, m_linha, colunas);
 }
 
 void TEdicaoCTe::atualizar()
@@ -317,26 +355,6 @@ void TEdicaoCTe::atualizar()
         if (m_linha.contains(c)) cols << c;
     gravarColunas(cols);
     m_modificado = false;
-}
-
-void TEdicaoCTe::inserir()
-{
-    QStringList cols;
-    QVariantList valores;
-    for (const QString& c : colunasGravadas()) {
-        if (!m_linha.contains(c)) continue;
-        cols << c;
-        valores << m_linha.value(c);
-    }
-    cols << QStringLiteral("CODIGO");
-    valores << Codigo();
-    QStringList marcas;
-    for (int i = 0; i < cols.size(); ++i) marcas << QStringLiteral("?");
-    TransacaoDados t(m_dados.Conexao());
-    m_dados.Executa(QStringLiteral("INSERT INTO CTE_MASTER (%1) VALUES (%2)")
-                        .arg(cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                    valores);
-    t.Confirma();
 }
 
 bool TEdicaoCTe::GravarLinha()
@@ -352,23 +370,9 @@ bool TEdicaoCTe::GravarLinha()
         avisar(u("Já existe CTe com esta numeração!"));
         return false;
     }
-    // The number of the moment; when another terminal takes it between the choice and the insert,
-    // the unique index refuses the row and the next number is tried.
-    constexpr int kTentativas = 3;
-    for (int tentativa = 1;; ++tentativa) {
-        ProximoNumero();
-        m_linha.insert(QStringLiteral("CODIGO"),
-                       m_dados.Numerador(QStringLiteral("CTE_MASTER"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), QVariant()));
-        if (AntesDeInserir) AntesDeInserir();
-        try {
-            inserir();
-            break;
-        } catch (const ErroBanco& e) {
-            if (e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa >= kTentativas) throw;
-            TLog::Info(QStringLiteral("CTe"), QStringLiteral("numero tomado por outro terminal"),
-                       QString::number(Inteiro(QStringLiteral("NUMERO"))));
-        }
-    }
+    // The number of the moment (another terminal's meanwhile: the next one).
+    ProximoNumero();
+    InserirLinhaCTe(m_dados, m_linha, colunasGravadas(), [this] { ProximoNumero(); }, AntesDeInserir, QStringLiteral("CT-e"));
     m_novo = false;
     m_modificado = false;
     TLog::Info(QStringLiteral("CTe"), QStringLiteral("CT-e gravado"),

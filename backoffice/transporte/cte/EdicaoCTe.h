@@ -179,7 +179,6 @@ public:
 
 private:
     void ler(int codigo);
-    void inserir();
     void atualizar();
     void mudou();
     void gravarColunas(const QStringList& colunas);
@@ -192,6 +191,15 @@ private:
     bool m_modificado = false;
     bool m_pendente = true;
 };
+
+// The CTE_MASTER writes both CT-e editors make. `AtualizarLinhaCTe`: the given columns of the row
+// (its CODIGO), committed. `InserirLinhaCTe`: a new row with those of the given columns the row
+// holds, CODIGO from the numerator; when another terminal takes the number between the choice and
+// the insert the unique index refuses the row, `proximoNumero` gives the next and the insert is
+// tried again (three tries); `antesDeInserir` runs before each try (tests: another terminal).
+void AtualizarLinhaCTe(TDados& dados, const QVariantMap& linha, const QStringList& colunas);
+void InserirLinhaCTe(TDados& dados, QVariantMap& linha, const QStringList& colunas, const std::function<void()>& proximoNumero,
+                     const std::function<void()>& antesDeInserir, const QString& oQue);
 
 // The DACTE of a stored CT-e (its XML): the PDF "<key>-cte.PDF" in the module's PDF folder, and with
 // `imprimir` also through the program's printer; the PDF's path.

@@ -272,6 +272,17 @@ QString ImprimirEvento(TdmCTe& dm, const QString& evento, const QString& xmlCTe,
     return arquivo;
 }
 
+QString PaginaDoEvento(TdmCTe& dm, const QString& evento, const QString& xmlCTe)
+{
+    if (evento.trimmed().isEmpty()) return {};
+    try {
+        return ImprimirEvento(dm, evento, xmlCTe, false);
+    } catch (const EFiscException& e) {
+        TLog::Erro(QStringLiteral("CTe"), QStringLiteral("pagina do evento"), e.Message());
+        return {};
+    }
+}
+
 bool EnviarCTePorWhatsApp(TDados& d, TdmCTe& dm, int codigo)
 {
     const auto l = LerLinhaEventoCTe(d, codigo);

@@ -116,6 +116,9 @@ void ImprimirCTe(TdmCTe& dm, const QString& xml);
 // module's PDF folder (key + event type + sequence + "-evento.PDF"), with `imprimir` also through
 // the program's printer; the PDF's path.
 QString ImprimirEvento(TdmCTe& dm, const QString& eventoProcessado, const QString& xmlCTe, bool imprimir);
+// The same PDF without the printer after an event already stored: a failure is logged and gives
+// an empty path.
+QString PaginaDoEvento(TdmCTe& dm, const QString& eventoProcessado, const QString& xmlCTe);
 
 // F11: the DACTE of row `codigo` to the WhatsApp queue ("Enviar CT-e por WhatsApp", the message
 // "Conforme solicitado, segue o DACTE do CT-e número <n>.", origin "CTE", the company's RAZAO):

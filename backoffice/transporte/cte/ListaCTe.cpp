@@ -175,15 +175,18 @@ bool TListaCTe::Cancelar(int codigo, TdmCTe& dm)
     }
     const QString cnpj = CnpjEventoCTe(m_dados, l->empresa);
     int cStat = 0;
+    QString evento;
     dm.Executar([&](TFiscCTe& m) {
         m.Limpar();
         if (!l->xml.trimmed().isEmpty()) m.Adicionar().LerXML(l->xml);
         cStat = m.Cancelar(l->chave, cnpj, l->protocolo, xJust, 1).cStat;
+        evento = m.UltimoEventoProcessado();
     });
     TransacaoDados t(m_dados.Conexao());
     m_dados.Executa(QStringLiteral("UPDATE CTE_MASTER SET SITUACAO = 'C' WHERE CODIGO = ?"), {codigo});
     t.Confirma();
     TLog::Info(QStringLiteral("CTe"), QStringLiteral("CT-e cancelado"), l->chave + QStringLiteral(" cStat ") + QString::number(cStat));
+    m_pdfEvento = PaginaDoEvento(dm, evento, l->xml);
     TDialogo::Informar(QStringLiteral("CTe"), QStringLiteral("Cancelamento realizado com sucesso!"));
     return true;
 }

@@ -71,8 +71,10 @@ public:
     // F3: false after "Não é possivel alterar CTe!" (only open rows are edited).
     bool PodeAlterar(int codigo);
     // F4: after "Deseja Cancelar CTe?", only a transmitted row, a justification of 15 characters
-    // or more; "C" and "Cancelamento realizado com sucesso!" on the authority's registration.
+    // or more; "C" and "Cancelamento realizado com sucesso!" on the authority's registration; the
+    // event's page kept as PDF (PDFEvento).
     bool Cancelar(int codigo, TdmCTe& dm);
+    const QString& PDFEvento() const { return m_pdfEvento; }
     // F5: the layout 4.00 has no number voiding; nothing is written.
     void Inutilizar();
     // F6: a duplicate or a row with a key is queried: authorised (100) becomes "T" with the
@@ -101,6 +103,7 @@ private:
     TDireitosTela m_direitos;
     TCartasCTe m_cartas;
     std::vector<TLinhaCTe> m_linhas;
+    QString m_pdfEvento;
 };
 
 } // namespace transporte

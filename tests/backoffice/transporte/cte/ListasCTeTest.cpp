@@ -2,8 +2,9 @@
 // over mutual TLS: the recovery of a CT-e OS whose answer was lost (through the road list's
 // routine), its correction letters (every correction repeated) with the event's printed page, the
 // DACTE OS (the key in groups of four, the parties, the QR text and the Code 128 of the key), the
-// DACTE by WhatsApp as a sealed queue row from both lists, the e-mail with the XML and the DACTE
-// from both lists, the list report as a PDF of the listed rows, and the terminal check.
+// cancellation's event page, the DACTE by WhatsApp as a sealed queue row from both lists, the
+// e-mail with the XML and the DACTE from both lists, the list report as a PDF of the listed rows,
+// and the terminal check.
 #include "tests/backoffice/transporte/cte/BaseCTe.h"
 
 #include "backoffice/comum/telas/ListaPadrao.h"
@@ -454,4 +455,36 @@ TEST_F(ListasCTeTeste, TerminalNaoCadastrado)
         }
         EXPECT_EQ(mensagens().count(QString::fromUtf8("Terminal não cadastrado!")), cadastrado ? 0 : 2) << mensagens().join('|').toStdString();
     }
+}
+
+// A cancellation registered in either list keeps the event's page as PDF: the title, the key in
+// groups of four, the justification and the cancelled CT-e's protocol.
+TEST_F(ListasCTeTeste, PaginaDoCancelamento)
+{
+    const int os = osAutorizado();
+    const int rodo = rodoviarioAutorizado();
+    TListaCTeOS lo(*dados);
+    transporte::TListaCTe lr(*dados);
+    for (int codigo : {os, rodo}) {
+        SCOPED_TRACE(codigo == os ? "CTe OS" : "CTe");
+        const QString chave = coluna("CHAVE", codigo);
+        const QString protocolo = coluna("PROTOCOLO", codigo);
+        QString pdf;
+        if (codigo == os) {
+            dialogos->respostas = {QStringLiteral("VIAGEM DESMARCADA PELO CLIENTE")};
+            ASSERT_TRUE(lo.Cancelar(codigo, moduloCTe())) << mensagens().join('\n').toStdString();
+            pdf = lo.PDFEvento();
+        } else {
+            dialogos->respostas = {true, QStringLiteral("VIAGEM DESMARCADA PELO CLIENTE")};
+            ASSERT_TRUE(lr.Cancelar(codigo, moduloCTe())) << mensagens().join('\n').toStdString();
+            pdf = lr.PDFEvento();
+        }
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+        EXPECT_TRUE(pdf.endsWith(chave + QStringLiteral("110111001-evento.PDF"))) << pdf.toStdString();
+        const QString texto = testpdf::textoCorrido(pdf);
+        for (const QString& t : {QStringLiteral("CANCELAMENTO DE CT-e"), grupos(chave), QStringLiteral("VIAGEM DESMARCADA PELO CLIENTE"),
+                                 protocolo, QStringLiteral("135")})
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    }
+    EXPECT_TRUE(destino->trabalhos.empty());
 }

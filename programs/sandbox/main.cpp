@@ -3,7 +3,8 @@
 //  - the state tax authority (NF-e/NFC-e authorisation, status, consultation, events, voiding)
 //    in homologation, strict (official schemas, signatures), on FISC_SANDBOX_SEFAZ (9444; fixed,
 //    as the QR codes of printed receipts name it); the services file it writes in the
-//    folder (FiscNFeServicos.ini, read by the programs started with FISC_SERVICOS_PASTA=<folder>)
+//    folder (FiscNFeServicos.ini and, for the CT-e and MDF-e engines, FiscServicos.ini, read by the
+//    programs started with FISC_SERVICOS_PASTA=<folder>)
 //    sends the engine's homologation calls to it and gives production no address;
 //  - the PIX provider (the central bank's API on FISC_SANDBOX_PIX, 9443; a charge is paid
 //    FISC_SANDBOX_PIX_MS after it was made, 5000 by default);
@@ -103,12 +104,15 @@ int main(int argc, char** argv)
         sefaz->setAmbiente(2);
         sefaz->iniciar(testsupport::PortaSefazSandbox());
         QDir().mkpath(pasta);
-        QFile f(servicos);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFiscException("não foi possível gravar " + servicos.toStdString());
-        f.write((testsupport::DiretorioHomologacao(sefaz->diretorio()).join(QLatin1Char('\n')) + QLatin1Char('\n'))
-                    .toUtf8());
-        f.close();
+        // The NF-e engines read FiscNFeServicos.ini, the CT-e and MDF-e engines FiscServicos.ini:
+        // the same directory under both names.
+        for (const QString& arquivo : {servicos, pasta + QStringLiteral("/FiscServicos.ini")}) {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw EFiscException("não foi possível gravar " + arquivo.toStdString());
+            f.write((testsupport::DiretorioHomologacao(sefaz->diretorio()).join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                        .toUtf8());
+        }
 
         sefin = std::make_unique<testsupport::SefinLocal>();
         sefin->setEstrito(true);

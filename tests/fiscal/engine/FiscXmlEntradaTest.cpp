@@ -128,6 +128,12 @@ Medida medir(const QString& caso, const QString& passo = QString())
 
 TEST(FiscXmlEntrada, EntradasHostisRecusadasComMemoriaLimitada)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // Defined by the compiler under -fsanitize=address (-DFISC_ASAN=ON): the allocator's red zones and
+    // quarantine put the child's resident memory far past these limits, so they measure nothing there.
+    GTEST_SKIP() << "limites de memória medidos só sem AddressSanitizer (as zonas de guarda e a quarentena "
+                    "dele multiplicam a memória residente do processo filho)";
+#endif
     const struct
     {
         const char* caso;

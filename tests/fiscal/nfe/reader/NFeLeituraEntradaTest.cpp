@@ -50,6 +50,12 @@ const bool g_filho = testsupport::RegistrarFilho(QStringLiteral("memoria-nfe"), 
 
 TEST(TNFeXmlReader, TextoGrandeDeElementosPequenosComMemoriaLimitada)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // Defined by the compiler under -fsanitize=address (-DFISC_ASAN=ON): the allocator's red zones and
+    // quarantine put the child's resident memory far past these limits, so they measure nothing there.
+    GTEST_SKIP() << "limites de memória medidos só sem AddressSanitizer (as zonas de guarda e a quarentena "
+                    "dele multiplicam a memória residente do processo filho)";
+#endif
     const struct
     {
         const char* elemento;

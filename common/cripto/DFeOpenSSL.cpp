@@ -150,15 +150,25 @@ bool TDFeOpenSSL::ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, co
 {
     CertificadoOk = false;
     if (!openssl::inicializar()) throw EFiscDFeException(QStringLiteral("Erro ao carregar bibliotecas do OpenSSL"));
-    openssl::X509Ptr cert = openssl::lerCertificadoDer(QByteArray::fromBase64(DadosX509Base64.toLatin1()));
-    if (!cert) {
-        openssl::limparErros();
-        return false;
+    // Signatures come again and again from the same signer (the shop's own, the authority's): the
+    // certificate read last is kept, by its exact bytes.
+    const QByteArray der = QByteArray::fromBase64(DadosX509Base64.toLatin1());
+    if (!FVerificado || der != FVerificadoDer) {
+        FVerificado.reset();
+        FVerificadoDer.clear();
+        openssl::X509Ptr lido = openssl::lerCertificadoDer(der);
+        if (!lido) {
+            openssl::limparErros();
+            return false;
+        }
+        FVerificado = std::move(lido);
+        FVerificadoDer = der;
     }
+    X509* cert = FVerificado.get();
     CertificadoOk = true;
-    if (Signatario) LerDadosCertificado(cert.get(), *Signatario);
+    if (Signatario) LerDadosCertificado(cert, *Signatario);
     const EVP_MD* md = CarregarDigest(Digest);
-    const bool ok = openssl::verificarAssinatura(AStream, md, X509_get0_pubkey(cert.get()), Hash);
+    const bool ok = openssl::verificarAssinatura(AStream, md, X509_get0_pubkey(cert), Hash);
     openssl::limparErros();
     return ok;
 }

@@ -58,6 +58,9 @@ private:
     std::array<fisc::openssl::MdCtxPtr, dgstSHA512 + 1> FAssinaturaPreparada;
     std::array<fisc::openssl::MdPtr, dgstSHA512 + 1> FDigests;
     fisc::openssl::X509Ptr FCert;
+    // The certificate ValidarHashCertificado read last, with its DER bytes.
+    fisc::openssl::X509Ptr FVerificado;
+    QByteArray FVerificadoDer;
     QString FVersion;
     bool FOldVersion = false;
 };

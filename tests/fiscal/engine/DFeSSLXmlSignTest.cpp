@@ -386,6 +386,46 @@ TEST(XmlSign, VerifyingKeepsTheSigningKey)
     EXPECT_EQ(s.Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")), minha);
 }
 
+// One facade checking documents of two signers in turn: each check reads the certificate of its
+// own document (the one read last is kept for the next check, never for another certificate), and
+// a document carrying the other signer's certificate fails.
+TEST(XmlSign, ChecksInTurnUseEachDocumentsOwnCertificate)
+{
+    const TestPki& pki = TestPki::get();
+    auto a = novoAssinador();
+    // Another shop: a key of its own under the same root.
+    testsupport::PkiCertSpec outra;
+    outra.subject = {{"C", "BR"}, {"O", "ICP-Brasil"}, {"CN", "OUTRA LOJA LTDA:99888777000166"}};
+    outra.icpCnpj = "99888777000166";
+    auto b = novoAssinador();
+    b->SetDadosPFX(testsupport::makePfx(testsupport::makeCertificate(outra, &pki.ca), pki.senha, false, {pki.ca}));
+    const QString deA = a->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    const QString deB = b->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    auto certificadoDe = [](const QString& xml) {
+        const int i = xml.indexOf(QStringLiteral("<X509Certificate>")) + 17;
+        return xml.mid(i, xml.indexOf(QStringLiteral("</X509Certificate>")) - i);
+    };
+    ASSERT_NE(certificadoDe(deA), certificadoDe(deB));
+    ASSERT_NE(a->CertNumeroSerie(), b->CertNumeroSerie());
+    QString trocado = deA;
+    trocado.replace(certificadoDe(deA), certificadoDe(deB));
+
+    auto verificador = novoAssinador();
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const QString* doc : {&deA, &deB, &deA}) {
+            QString msg;
+            TDadosCertificado signatario;
+            EXPECT_TRUE(verificador->VerificarAssinatura(*doc, msg, QStringLiteral("infNFe"), {}, {}, {}, {},
+                                                         &signatario))
+                << msg.toStdString();
+            EXPECT_EQ(signatario.NumeroSerie(), (doc == &deB ? b : a)->CertNumeroSerie()) << volta;
+        }
+        QString msg;
+        EXPECT_FALSE(verificador->VerificarAssinatura(trocado, msg, QStringLiteral("infNFe")));
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("SignatureValue não confere"))) << msg.toStdString();
+    }
+}
+
 // A document built in memory signs as its text does, without the text being read back; what the
 // facade signed last is not mistaken for another text.
 TEST(XmlSign, DocumentInMemorySignsAsItsText)

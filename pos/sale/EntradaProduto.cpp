@@ -23,15 +23,18 @@ const char* const kColunas =
     "PRO.INICIO_PROMOCAO, PRO.FIM_PROMOCAO, PRO.SERVICO, PRO.REMEDIO, PRO.GRADE, PRO.SERIAL, PRO.PREFIXO_BALANCA, "
     "PRO.COMPOSICAO, PRO.FABRICADO FROM PRODUTO PRO WHERE PRO.EMPRESA = ? AND PRO.ATIVO = 'S'";
 
+// Columns of kColunas (lerProduto reads them in this order).
+constexpr int kColunasProduto = 30;
+
 QString texto(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-TProdutoPesquisa lerProduto(const QSqlQuery& q)
+// The product columns of kColunas from position `i` of the row on.
+TProdutoPesquisa lerProduto(const QSqlQuery& q, int i = 0)
 {
     TProdutoPesquisa p;
-    int i = 0;
     auto c = [&]() { return Currency::fromVariant(q.value(i++)); };
     auto t = [&]() { return texto(q.value(i++)); };
     p.CODIGO = q.value(i++).toInt();
@@ -227,6 +230,20 @@ bool TEntradaProduto::CarregarProdutoPorCodigoBarras(const QString& texto)
     return r;
 }
 
+bool TEntradaProduto::usarProdutoPorBarras(const QString& texto, const TPorBarras& lido)
+{
+    // CarregarProdutoPorCodigoBarras with the row already read beside the packaging.
+    const QString barra = texto.trimmed();
+    const bool r = lido.produto.has_value();
+    if (r) {
+        TProdutoPesquisa p = *lido.produto;
+        p.VIRTUAL_PRECO = CalcularPrecoVirtual(p, produtoTexto);
+        produto = p;
+    }
+    RegistrarLogEntrada(QStringLiteral("CarregarProdutoPorCodigoBarras barra=%1 resultado=%2").arg(barra, simNao(r)));
+    return r;
+}
+
 void TEntradaProduto::CarregarProdutoPorPrefixoBalanca(const QString& etiqueta)
 {
     const QString t = etiqueta.trimmed();
@@ -247,6 +264,13 @@ bool TEntradaProduto::CarregarProdutoPorDescricao(const QString& texto)
 bool TEntradaProduto::BuscarEmbalagemPorAuxiliar(const QString& entrada, int& produtoCodigo, Currency& unidades,
                                                  QString& auxiliar, bool& eanTributavel, Currency& precoEmbalagem)
 {
+    return buscarEmbalagem(entrada, produtoCodigo, unidades, auxiliar, eanTributavel, precoEmbalagem, nullptr);
+}
+
+bool TEntradaProduto::buscarEmbalagem(const QString& entrada, int& produtoCodigo, Currency& unidades,
+                                      QString& auxiliar, bool& eanTributavel, Currency& precoEmbalagem,
+                                      TPorBarras* porBarras)
+{
     produtoCodigo = 0;
     unidades = {};
     auxiliar.clear();
@@ -255,13 +279,33 @@ bool TEntradaProduto::BuscarEmbalagemPorAuxiliar(const QString& entrada, int& pr
     const QString t = entrada.trimmed().toUpper();
     bool achou = false;
     if (!t.isEmpty() && t.size() <= 16) {
-        QSqlQuery q =
-            m_dados.Executa(QStringLiteral("SELECT FIRST 1 FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, PRECO "
-                                           "FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? "
-                                           "AND (ATIVO = 'S' OR ATIVO IS NULL)"),
-                            {t});
+        QSqlQuery q;
+        bool linha = false;
+        if (!porBarras) {
+            q = m_dados.Executa(QStringLiteral("SELECT FIRST 1 FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, PRECO "
+                                               "FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? "
+                                               "AND (ATIVO = 'S' OR ATIVO IS NULL)"),
+                                {t});
+            linha = q.next();
+        } else {
+            // With the product of the same barcode beside it (the question asked next when no
+            // packaging answers): both in one statement, one row (E.TEM null: no packaging).
+            q = m_dados.Executa(
+                QStringLiteral("SELECT E.FK_CODPRO, E.QUANTIDADE, E.AUXILIAR, E.EAN_TRIBUTAVEL, E.PRECO, P.*, E.TEM "
+                               "FROM RDB$DATABASE LEFT JOIN (SELECT FIRST 1 1 AS TEM, FK_CODPRO, QUANTIDADE, AUXILIAR, "
+                               "EAN_TRIBUTAVEL, PRECO FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? "
+                               "AND (ATIVO = 'S' OR ATIVO IS NULL)) E ON 1 = 1 "
+                               "LEFT JOIN (%1 AND PRO.CODBARRA = ? ORDER BY PRO.CODBARRA ROWS 1) P ON 1 = 1")
+                    .arg(m_sqlBase),
+                {t, m_par.Empresa, entrada.trimmed()});
+            if (q.next()) {
+                porBarras->lido = true;
+                if (!q.value(5).isNull()) porBarras->produto = lerProduto(q, 5);
+                linha = !q.value(5 + kColunasProduto).isNull();
+            }
+        }
         ++ConsultasFeitas;
-        if (q.next()) {
+        if (linha) {
             produtoCodigo = q.value(0).toInt();
             unidades = Currency::fromVariant(q.value(1));
             auxiliar = texto(q.value(2));
@@ -306,7 +350,8 @@ bool TEntradaProduto::LocalizarProdutoPorEntrada(const QString& pesquisa, const 
     Currency unidades, precoEmb;
     QString auxiliar;
     bool eanTrib = false;
-    if (BuscarEmbalagemPorAuxiliar(s, codigo, unidades, auxiliar, eanTrib, precoEmb) &&
+    TPorBarras porBarras;
+    if (buscarEmbalagem(s, codigo, unidades, auxiliar, eanTrib, precoEmb, s.size() <= 20 ? &porBarras : nullptr) &&
         CarregarProdutoPorCodigo(codigo)) {
         const Currency m = Multiplicador(entrada).value_or(Currency::fromInt(1));
         const Currency qtd = m * unidades;
@@ -326,7 +371,7 @@ bool TEntradaProduto::LocalizarProdutoPorEntrada(const QString& pesquisa, const 
         return true;
     }
 
-    if (CarregarProdutoPorCodigoBarras(s)) {
+    if (porBarras.lido ? usarProdutoPorBarras(s, porBarras) : CarregarProdutoPorCodigoBarras(s)) {
         FEmbalagemPrecoAtual = {};
         FEmbalagemQuantidadeAtual = {};
         RegistrarLogEntrada(QStringLiteral("LocalizarProdutoPorEntrada via=produto_codbarras"));

@@ -133,6 +133,15 @@ public:
     TDados& Dados() const { return m_dados; }
 
 private:
+    // The product of a barcode read in the packaging's statement.
+    struct TPorBarras
+    {
+        bool lido = false;
+        std::optional<TProdutoPesquisa> produto;
+    };
+    bool buscarEmbalagem(const QString& texto, int& produtoCodigo, Currency& unidades, QString& auxiliar,
+                         bool& eanTributavel, Currency& precoEmbalagem, TPorBarras* porBarras);
+    bool usarProdutoPorBarras(const QString& texto, const TPorBarras& lido);
     bool existeELinha(const QString& condicao, const QVariantList& params, const QString& ordem);
     QDate hoje() const;
 

@@ -36,6 +36,41 @@ std::optional<Currency> lerCampo(const QString& s)
     return t.isEmpty() ? std::nullopt : Currency::parse(t);
 }
 
+// A new line of the sale in one statement: the line (its key from the sale items' sequence, ITEM
+// last + 1), the product's real balance moved by BAIXA when it is not 0 (the stock module's relative
+// update of a product with stock of its own, kSomaReal), and, with TOTAIS 1, the sale's totals as
+// AtualizarTotais sums them; answers the line's key, the sums and the discount's percentage as it
+// stood (the caller writes a percentage that changes). It runs when its one row is fetched: a
+// failure (a lock conflict, a duplicate key) comes back from the fetch.
+const char* const kGravarItem =
+    "EXECUTE BLOCK (FKVENDA TYPE OF COLUMN VENDAS_DETALHE.FKVENDA = ?, FK_MESA TYPE OF COLUMN VENDAS_DETALHE.FK_MESA = ?, "
+    "ID_PRODUTO TYPE OF COLUMN VENDAS_DETALHE.ID_PRODUTO = ?, COD_BARRA TYPE OF COLUMN VENDAS_DETALHE.COD_BARRA = ?, "
+    "QTD TYPE OF COLUMN VENDAS_DETALHE.QTD = ?, E_MEDIO TYPE OF COLUMN VENDAS_DETALHE.E_MEDIO = ?, "
+    "PRECO TYPE OF COLUMN VENDAS_DETALHE.PRECO = ?, PR_CUSTO TYPE OF COLUMN VENDAS_DETALHE.PR_CUSTO = ?, "
+    "VALOR TYPE OF COLUMN VENDAS_DETALHE.VALOR_ITEM = ?, TOTAL TYPE OF COLUMN VENDAS_DETALHE.TOTAL = ?, "
+    "UNIDADE TYPE OF COLUMN VENDAS_DETALHE.UNIDADE = ?, OBSERVACAO TYPE OF COLUMN VENDAS_DETALHE.OBSERVACAO = ?, "
+    "FK_GRADE TYPE OF COLUMN VENDAS_DETALHE.FK_GRADE = ?, FK_LOTE TYPE OF COLUMN VENDAS_DETALHE.FK_LOTE = ?, "
+    "ID_SERIAL TYPE OF COLUMN VENDAS_DETALHE.ID_SERIAL = ?, EMPROMO TYPE OF COLUMN VENDAS_DETALHE.EMPROMO = ?, "
+    "SITUACAO TYPE OF COLUMN VENDAS_DETALHE.SITUACAO = ?, BAIXA DOUBLE PRECISION = ?, TOTAIS SMALLINT = ?) "
+    "RETURNS (CODIGO TYPE OF COLUMN VENDAS_DETALHE.CODIGO, SUBTOTAL TYPE OF COLUMN VENDAS_MASTER.SUBTOTAL, "
+    "DESCONTO TYPE OF COLUMN VENDAS_MASTER.DESCONTO, PERCENTUAL TYPE OF COLUMN VENDAS_MASTER.PERCENTUAL) AS "
+    "BEGIN "
+    "INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, PR_CUSTO, "
+    "VALOR_ITEM, VDESCONTO, TOTAL, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, "
+    "EMPROMO, SITUACAO) VALUES (:FKVENDA, :FK_MESA, :ID_PRODUTO, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
+    "VENDAS_DETALHE WHERE FKVENDA = :FKVENDA), :COD_BARRA, :QTD, :E_MEDIO, :PRECO, :PR_CUSTO, :VALOR, 0, :TOTAL, "
+    ":UNIDADE, 0, 0, NULL, :OBSERVACAO, :FK_GRADE, :FK_LOTE, :ID_SERIAL, :EMPROMO, :SITUACAO) RETURNING CODIGO INTO "
+    ":CODIGO; "
+    "IF (BAIXA <> 0) THEN UPDATE PRODUTO SET QTD_ATUAL = COALESCE(QTD_ATUAL, 0) + :BAIXA "
+    "WHERE CODIGO = :ID_PRODUTO AND (SERVICO IS NULL OR SERVICO = 'N'); "
+    "IF (TOTAIS = 1) THEN UPDATE VENDAS_MASTER SET "
+    "SUBTOTAL = (SELECT COALESCE(SUM(VALOR_ITEM), 0) FROM VENDAS_DETALHE WHERE FKVENDA = :FKVENDA), "
+    "DESCONTO = (SELECT COALESCE(SUM(VDESCONTO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = :FKVENDA), "
+    "TOTAL = (SELECT COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = :FKVENDA) + COALESCE(ACRESCIMO, 0) "
+    "WHERE CODIGO = :FKVENDA RETURNING SUBTOTAL, DESCONTO, PERCENTUAL INTO :SUBTOTAL, :DESCONTO, :PERCENTUAL; "
+    "SUSPEND; "
+    "END";
+
 // A lock conflict of the item's own transaction, to be taken again (the driver's text).
 struct ConflitoDeTrava
 {
@@ -377,10 +412,9 @@ TResultadoItem TItensVenda::tentarInsercao(TEntradaProduto& e, int vendaCodigo, 
         const int lote = m_loteValido;
         const int serial = e.vSerie.toInt();
 
-        const QVariantList valores{vendaCodigo,
+        QVariantList valores{vendaCodigo,
                                    e.aba == TAbaVenda::Mesas && mesaAtual > 0 ? QVariant(mesaAtual) : QVariant(),
                                    pr.CODIGO,
-                                   vendaCodigo,
                                    codBarra,
                                    q.toVariant(),
                                    pr.E_MEDIO.toVariant(),
@@ -395,24 +429,27 @@ TResultadoItem TItensVenda::tentarInsercao(TEntradaProduto& e, int vendaCodigo, 
                                    retaguarda ? QVariant() : QVariant(serial),
                                    pr.EmPromocao(hoje()),
                                    retaguarda ? QVariant() : QVariant(QStringLiteral("X"))};
-        const int codigo = venda::InserirComChave(m_dados, "VENDAS_DETALHE", [&] {
-            QSqlQuery ins = Executa(
-                m_dados,
-                QStringLiteral(
-                    "INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, "
-                    "PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, "
-                    "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO, SITUACAO) VALUES (?, ?, ?, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
-                    "VENDAS_DETALHE WHERE FKVENDA = ?), ?, ?, ?, ?, ?, ?, 0, ?, "
-                    "?, 0, 0, NULL, ?, ?, ?, ?, ?, ?) RETURNING CODIGO"),
-                valores);
-            return ins.next() ? ins.value(0).toInt() : 0;
+        // A product with its own stock and neither variant nor batch moves its balance in the same
+        // statement; a kit, a variant or a batch goes through the stock module afterwards.
+        const bool kit = pr.EhKit();
+        const bool baixaNoComando = !retaguarda && !kit && e.FGrade <= 0 && lote <= 0;
+        valores << (baixaNoComando ? -q.toDouble() : 0.0) << (retaguarda ? 0 : 1);
+        const QVariantList gravado = venda::InserirComChave(m_dados, "VENDAS_DETALHE", [&] {
+            QSqlQuery ins = Executa(m_dados, QString::fromLatin1(kGravarItem), valores);
+            if (!ins.next()) throw ErroBanco(ins.lastError());
+            return QVariantList{ins.value(0), ins.value(1), ins.value(2), ins.value(3)};
         });
+        const int codigo = gravado.value(0).toInt();
         if (!retaguarda) {
-            moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"), {}, pr.EhKit());
-            if (pr.EhKit()) GravarComposicao(codigo, pr.CODIGO, q);
+            if (!baixaNoComando) moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"), {}, kit);
+            if (kit) GravarComposicao(codigo, pr.CODIGO, q);
         }
-        if (pr.QTD_ATACADO > Currency{} && pr.PRECO_ATACADO > Currency{}) AplicarPrecoAtacado(pr.CODIGO, vendaCodigo);
-        AtualizarTotais(vendaCodigo);
+        if (pr.QTD_ATACADO > Currency{} && pr.PRECO_ATACADO > Currency{})
+            AplicarPrecoAtacado(pr.CODIGO, vendaCodigo);
+        else if (retaguarda)
+            AtualizarTotais(vendaCodigo);
+        else
+            acertarPercentual(vendaCodigo, gravado.value(1), gravado.value(2), gravado.value(3));
         t->Confirma();
         e.RegistrarLogEntrada(QStringLiteral("InsereItem concluido"));
         e.FEmbalagemAuxiliarAtual.clear();
@@ -622,13 +659,20 @@ void TItensVenda::AtualizarTotais(int vendaCodigo)
                        "TOTAL = (SELECT COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?) "
                        "+ COALESCE(ACRESCIMO, 0) WHERE CODIGO = ? RETURNING SUBTOTAL, DESCONTO, PERCENTUAL"),
         {vendaCodigo, vendaCodigo, vendaCodigo, vendaCodigo});
-    if (!s.next() || s.value(0).isNull()) return; // no such sale: nothing was written
-    const Currency bruta = Currency::fromVariant(s.value(0)), descontos = Currency::fromVariant(s.value(1));
-    const QVariant antes = s.value(2);
+    if (!s.next()) return;
+    const QVariant bruta = s.value(0), descontos = s.value(1), antes = s.value(2);
     s.finish();
+    acertarPercentual(vendaCodigo, bruta, descontos, antes);
+}
+
+void TItensVenda::acertarPercentual(int vendaCodigo, const QVariant& subtotal, const QVariant& desconto,
+                                    const QVariant& percentualAntes)
+{
+    if (subtotal.isNull()) return; // no such sale: nothing was written
+    const Currency bruta = Currency::fromVariant(subtotal), descontos = Currency::fromVariant(desconto);
     const Currency percentual =
         bruta > Currency{} ? MultiplicaDivideABNT(descontos, Currency::fromInt(100), bruta) : Currency{};
-    if (!antes.isNull() && Currency::fromVariant(antes) == percentual) return;
+    if (!percentualAntes.isNull() && Currency::fromVariant(percentualAntes) == percentual) return;
     Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = ? WHERE CODIGO = ?"),
             {percentual.toVariant(), vendaCodigo});
 }

@@ -131,6 +131,9 @@ private:
                     std::optional<bool> kit = std::nullopt);
     void totaisRetaguarda(int venda);
     bool agrupar(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency q, Currency p, TResultadoItem& r);
+    // The discount's percentage of the sale from its sums, written when it differs from the stored one.
+    void acertarPercentual(int venda, const QVariant& subtotal, const QVariant& desconto,
+                           const QVariant& percentualAntes);
     TResultadoItem tentarInsercao(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency p, Currency q,
                                   Currency totalEtiqueta);
     TDados& m_dados;

@@ -104,6 +104,48 @@ TEST_F(EntradaProduto, PackagingAndLabelsGiveTheItemValue)
     EXPECT_EQ(l.TOTAL, C("12.34"));
 }
 
+// The packaging and the product of a barcode come in one question: a packaging goes first, one
+// whose product cannot be sold gives way to the product of that barcode.
+TEST_F(EntradaProduto, PackagingFirstThenTheProductOfTheBarcodeInOneQuestion)
+{
+    produto({57, "FEIJAO", "8.00", "100"});
+    dados->Executa("INSERT INTO EMBALAGEM (CODIGO, FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, ATIVO, PRECO) "
+                   "VALUES (2, 70, 6, '7890000000055', 'N', 'S', 0)");
+    dados->Executa("INSERT INTO EMBALAGEM (CODIGO, FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, ATIVO, PRECO) "
+                   "VALUES (3, 57, 2, '7891234567895', 'N', 'S', 0)");
+    dados->Executa("UPDATE PRODUTO SET ATIVO = 'N' WHERE CODIGO = 57"); // its product cannot be sold
+    dados->Commit();
+    struct Caso
+    {
+        const char* entrada;
+        int produto;
+        const char* texto;
+        int consultas;
+    };
+    const Caso casos[] = {
+        {"7890000000070", 70, "7890000000070", 1},  // a product's barcode: one question
+        {"7890000000055", 70, "6*70", 2},           // the packaging, then its product by code
+        {"7891234567895", 10, "7891234567895", 2},  // the packaging's product is not found: the barcode's
+        {"7899999999999", 0, "", 2},                // neither: then by code
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        entrada->LimparCampos();
+        entrada->produto.reset();
+        const int antes = entrada->ConsultasFeitas;
+        const TResultadoEntrada r = entrada->EdtProdutoPKeyPressEnter(QString::fromLatin1(c.entrada));
+        EXPECT_EQ(entrada->ConsultasFeitas - antes, c.consultas);
+        if (c.produto) {
+            ASSERT_TRUE(entrada->produto);
+            EXPECT_EQ(entrada->produto->CODIGO, c.produto);
+            EXPECT_EQ(r.textoProduto, QString::fromLatin1(c.texto));
+        } else {
+            EXPECT_EQ(r.acao, TAcaoEntrada::NaoEncontrado);
+        }
+    }
+    EXPECT_TRUE(log().contains("CarregarProdutoPorCodigoBarras barra=7891234567895 resultado=True"));
+}
+
 TEST_F(EntradaProduto, LongCodesAreNeverLookedUp)
 {
     bool emb = false;

@@ -1,5 +1,9 @@
 #include "common/rede/CurlHandle.h"
 
+#include "common/cripto/FiscOpenSSL.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,10 +11,13 @@
 #include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -80,20 +87,146 @@ long versaoCurl(VersaoTls v, bool max)
 
 } // namespace
 
+namespace {
+
+struct StoreFree
+{
+    void operator()(X509_STORE* s) const { X509_STORE_free(s); }
+};
+using StorePtr = std::shared_ptr<X509_STORE>;
+
+// What a set of roots looks like on disk right now: each file's path, size and time, each folder's
+// certificate files likewise, and the system bundle's. A change gives another fingerprint.
+QByteArray impressaoDasRaizes(const QStringList& caminhos)
+{
+    QByteArray r;
+    const auto arquivo = [&r](const QFileInfo& fi) {
+        r += fi.absoluteFilePath().toUtf8() + '|' + QByteArray::number(fi.size()) + '|' +
+             QByteArray::number(fi.lastModified().toMSecsSinceEpoch()) + '\n';
+    };
+    arquivo(QFileInfo(QString::fromLocal8Bit(X509_get_default_cert_file())));
+    for (const QString& p : caminhos) {
+        const QFileInfo fi(p);
+        if (fi.isDir()) {
+            r += "D:";
+            arquivo(fi);
+            const QDir dir(p);
+            for (const QFileInfo& f :
+                 dir.entryInfoList({"*.pem", "*.crt", "*.cer"}, QDir::Files | QDir::Readable, QDir::Name))
+                arquivo(f);
+        } else if (fi.isFile()) {
+            arquivo(fi);
+        } else {
+            r += "?" + p.toUtf8() + '\n';
+        }
+    }
+    return r;
+}
+
+// The trust store of a set of roots, built once and shared by every handle while the files stay
+// as they are: the system bundle (OpenSSL's default file and folder, the ones libcurl would read
+// on every handshake) plus the caller's roots.
+StorePtr lojaDeRaizes(const QStringList& caminhos)
+{
+    static std::mutex m;
+    static std::map<QByteArray, StorePtr> lojas;
+    const QByteArray chave = impressaoDasRaizes(caminhos);
+    std::lock_guard lk(m);
+    const auto it = lojas.find(chave);
+    if (it != lojas.end()) return it->second;
+    StorePtr loja(X509_STORE_new(), StoreFree{});
+    if (!loja) return nullptr;
+    X509_STORE_set_default_paths(loja.get());
+    for (const X509Ptr& c : lerRaizes(caminhos)) X509_STORE_add_cert(loja.get(), c.get()); // a duplicate is harmless
+    ERR_clear_error();
+    if (lojas.size() >= 8) lojas.clear(); // files changed often: only the sets in use come back
+    lojas.emplace(chave, loja);
+    return loja;
+}
+
+// A client certificate parsed from its PKCS#12 bytes: certificate, key and the chain it carries.
+struct Identidade
+{
+    X509* certificado = nullptr;
+    EVP_PKEY* chave = nullptr;
+    STACK_OF(X509)* cadeia = nullptr;
+    ~Identidade()
+    {
+        X509_free(certificado);
+        EVP_PKEY_free(chave);
+        sk_X509_pop_free(cadeia, X509_free);
+    }
+};
+using IdentidadePtr = std::shared_ptr<const Identidade>;
+
+// Parsed once per certificate and password (the password's key derivation is most of a TLS
+// client's own work): kept by a digest of both, never by the password itself. Null when the
+// bytes do not open under the password.
+IdentidadePtr identidadeDoPfx(const QByteArray& pfx, const QByteArray& senha)
+{
+    static std::mutex m;
+    static std::map<QByteArray, IdentidadePtr> cache;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(QCryptographicHash::hash(pfx, QCryptographicHash::Sha256));
+    h.addData(QCryptographicHash::hash(senha, QCryptographicHash::Sha256));
+    const QByteArray chave = h.result();
+    {
+        std::lock_guard lk(m);
+        const auto it = cache.find(chave);
+        if (it != cache.end()) return it->second;
+    }
+    openssl::inicializar(); // an older PKCS#12 needs the legacy provider
+    auto id = std::make_shared<Identidade>();
+    BIO* bio = BIO_new_mem_buf(pfx.constData(), int(pfx.size()));
+    PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
+    BIO_free(bio);
+    const QByteArray senhaZ = senha; // keeps a terminating zero for OpenSSL
+    const bool ok = p12 && PKCS12_parse(p12, senhaZ.constData(), &id->chave, &id->certificado, &id->cadeia) == 1 &&
+                    id->certificado && id->chave;
+    PKCS12_free(p12);
+    ERR_clear_error();
+    if (!ok) return nullptr;
+    std::lock_guard lk(m);
+    if (cache.size() >= 8) cache.clear();
+    cache.emplace(chave, id);
+    return id;
+}
+
+} // namespace
+
 struct CurlHandle::Dados
 {
     CURL* curl = nullptr;
     char erro[CURL_ERROR_SIZE] = {};
-    std::vector<X509Ptr> raizes;
+    StorePtr raizes;
+    bool comCliente = false;
+    IdentidadePtr cliente;
     std::vector<curl_slist*> listas;
 
-    // Adds the caller's roots to the store the TLS layer verifies against (the system bundle
-    // is already in it).
+    // The TLS layer verifies against the shared store of the roots and presents the parsed client
+    // certificate: nothing is read or parsed again for a handshake.
     static CURLcode prepararSslCtx(CURL*, void* sslctx, void* self)
     {
         auto* d = static_cast<Dados*>(self);
-        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-        for (const auto& c : d->raizes) X509_STORE_add_cert(store, c.get()); // a duplicate is harmless
+        auto* ctx = static_cast<SSL_CTX*>(sslctx);
+        if (!d->raizes) return CURLE_SSL_CACERT_BADFILE;
+        SSL_CTX_set1_cert_store(ctx, d->raizes.get());
+        if (d->comCliente) {
+            if (!d->cliente) {
+                std::snprintf(d->erro, sizeof d->erro, "%s",
+                              "could not parse PKCS12 client certificate, check password");
+                return CURLE_SSL_CERTPROBLEM;
+            }
+            const Identidade& id = *d->cliente;
+            if (SSL_CTX_use_certificate(ctx, id.certificado) != 1 || SSL_CTX_use_PrivateKey(ctx, id.chave) != 1 ||
+                SSL_CTX_check_private_key(ctx) != 1) {
+                std::snprintf(d->erro, sizeof d->erro, "%s", "unable to use client certificate");
+                ERR_clear_error();
+                return CURLE_SSL_CERTPROBLEM;
+            }
+            for (int i = 0; id.cadeia && i < sk_X509_num(id.cadeia); ++i)
+                SSL_CTX_add1_chain_cert(ctx, sk_X509_value(id.cadeia, i));
+        }
         ERR_clear_error();
         return CURLE_OK;
     }
@@ -147,16 +280,14 @@ void CurlHandle::aplicar(const CurlPolitica& p)
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, versaoCurl(p.versaoMin, false) | versaoCurl(p.versaoMax, true));
-    d->raizes = lerRaizes(p.raizes);
+    // The roots come from the shared store set in the TLS context: libcurl reads no bundle.
+    curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    d->raizes = lojaDeRaizes(p.raizes);
+    d->comCliente = !p.pfx.isEmpty();
+    d->cliente = d->comCliente ? identidadeDoPfx(p.pfx, p.senhaPfx) : nullptr;
     curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &Dados::prepararSslCtx);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, d.get());
-
-    if (!p.pfx.isEmpty()) {
-        curl_blob blob{const_cast<char*>(p.pfx.constData()), size_t(p.pfx.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(c, CURLOPT_SSLCERT_BLOB, &blob);
-        curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
-        curl_easy_setopt(c, CURLOPT_KEYPASSWD, p.senhaPfx.constData());
-    }
 
     if (p.timeOutMs > 0) {
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(p.timeOutMs));
@@ -180,6 +311,12 @@ int CurlHandle::executar()
 {
     if (!d->curl) return int(CURLE_FAILED_INIT);
     d->erro[0] = '\0';
+    // A client certificate that does not open under its password: nothing goes out (as libcurl's
+    // own reading of it would end the transfer).
+    if (d->comCliente && !d->cliente) {
+        std::snprintf(d->erro, sizeof d->erro, "%s", "could not parse PKCS12 file, check password");
+        return int(CURLE_SSL_CERTPROBLEM);
+    }
     const CURLcode rc = curl_easy_perform(d->curl);
     ERR_clear_error();
     return int(rc);

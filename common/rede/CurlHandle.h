@@ -3,7 +3,10 @@
 // of the fiscal engine and by SMTP: the server certificate is always verified (chain, host name,
 // validity) against the system bundle plus the caller's roots, a client certificate travels as
 // PKCS#12 bytes in memory only, only the configured proxy is used (never the environment's), and
-// the handle frees everything it holds when it goes.
+// the handle frees everything it holds when it goes. The trust store of a set of roots is built
+// once per process and shared by every handle while its files stay unchanged, and a client
+// certificate is parsed once per certificate and password (kept by their digest): a handshake
+// reads and parses nothing again.
 #include <QByteArray>
 #include <QList>
 #include <QString>

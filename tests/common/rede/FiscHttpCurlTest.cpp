@@ -4,6 +4,8 @@
 #include "simulacao/TestPki.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,41 @@ TEST(FiscHttpCurl, UntrustedWithoutTheConfiguredRoots)
     // A folder of roots works as well as a file.
     cfg.raizesAdicionais = {pki.dir};
     EXPECT_TRUE(http.executar(cfg, post(srv.url())).ok);
+}
+
+TEST(FiscHttpCurl, RootsAndClientCertificateKeptOnlyWhileTheyStayTheSame)
+{
+    // The trust store and the parsed client certificate are kept between requests: a root added
+    // to the configured folder, or taken out of it, counts from the next request on, and a
+    // client certificate that does not open under its password never reaches the server, while
+    // the same bytes under the right password do.
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv;
+    srv.responderSempre("ok");
+    srv.start();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QFile::copy(pki.outraCaFile, pasta.filePath(QStringLiteral("outra.pem"))));
+    HttpCurlConfig cfg = configCliente();
+    cfg.raizesAdicionais = {pasta.path()};
+    HttpCurl http;
+    EXPECT_FALSE(http.executar(cfg, post(srv.url())).ok);
+    ASSERT_TRUE(QFile::copy(pki.caFile, pasta.filePath(QStringLiteral("teste.pem"))));
+    const HttpCurlResposta r = http.executar(cfg, post(srv.url()));
+    EXPECT_TRUE(r.ok) << r.erroDescricao.toStdString();
+    EXPECT_TRUE(http.executar(cfg, post(srv.url())).ok);
+    ASSERT_TRUE(QFile::remove(pasta.filePath(QStringLiteral("teste.pem"))));
+    EXPECT_FALSE(http.executar(cfg, post(srv.url())).ok);
+    ASSERT_TRUE(esperarRequisicoes(srv, 2));
+
+    HttpCurlConfig errada = configCliente();
+    errada.senhaPfx = "senha errada";
+    const HttpCurlResposta e = http.executar(errada, post(srv.url()));
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.erroInterno, kErroInternoBaseCurl + 58); // CURLE_SSL_CERTPROBLEM
+    EXPECT_TRUE(e.erroDescricao.contains(QStringLiteral("PKCS12"))) << e.erroDescricao.toStdString();
+    EXPECT_TRUE(http.executar(configCliente(), post(srv.url())).ok);
+    EXPECT_EQ(srv.requisicoes().size(), 3u);
 }
 
 TEST(FiscHttpCurl, StalledServerGivesTheTimeOutCode)

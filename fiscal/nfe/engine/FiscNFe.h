@@ -89,6 +89,12 @@ public:
     // Generates again and signs; an NFC-e (or a simplified type-2 DANFE) then gets its QR code
     // and consultation address. Saves the signed text when saving is on.
     void Assinar();
+    // The signed text the note holds (read from a signed document or signed here) is still the
+    // signature of the tree as it stands: the signed element the tree writes now is the one in
+    // that text, and the certificate in it is the one the engine signs with. Signing again would
+    // give the same text (the signature is deterministic), so a send may keep it. False on any
+    // doubt (no signed text, another certificate, a failure writing the tree).
+    [[nodiscard]] bool AssinaturaAtual();
     // Schema validation; raises EFiscNFeException on failure.
     void Validar();
     // Signature check; false with ErroValidacao set on failure, raises nothing itself.

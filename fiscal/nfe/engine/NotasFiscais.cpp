@@ -259,6 +259,43 @@ void NotaFiscal::Assinar()
     }
 }
 
+namespace {
+// The signed element of a document's text (from "<infNFe" to its end), empty when it has none.
+QString elementoAssinado(const QString& xml)
+{
+    const qsizetype de = xml.indexOf(QLatin1String("<infNFe"));
+    if (de < 0) return {};
+    const QLatin1String fim("</infNFe>");
+    const qsizetype ate = xml.indexOf(fim, de);
+    return ate < 0 ? QString() : xml.mid(de, ate + fim.size() - de);
+}
+
+QString semBrancos(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}
+} // namespace
+
+bool NotaFiscal::AssinaturaAtual()
+{
+    if (FXMLAssinado.isEmpty() || FNFe->signature.X509Certificate.trimmed().isEmpty()) return false;
+    try {
+        TDFeSSL& ssl = motor().SSL();
+        ssl.CarregarCertificadoSeNecessario();
+        const QString certificado = ssl.DadosCertificado().DERBase64();
+        if (certificado.isEmpty() || semBrancos(certificado) != semBrancos(FNFe->signature.X509Certificate))
+            return false;
+        const QString assinado = elementoAssinado(FXMLAssinado);
+        if (assinado.isEmpty()) return false;
+        gerarArvore();
+        return elementoAssinado(FNFeW->Xml()) == assinado;
+    } catch (const std::exception&) {
+        IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("conferência da assinatura guardada"));
+        return false;
+    }
+}
+
 void NotaFiscal::montarInfNFeSupl()
 {
     TFiscNFe& m = motor();

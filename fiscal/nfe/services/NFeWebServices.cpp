@@ -1129,7 +1129,10 @@ bool TFiscNFeServicos::Enviar(const QString& ALote, bool Imprimir, bool Sincrono
         GerarException(
             QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
             QString::number(n));
-    NotasFiscais().Assinar();
+    // A document whose stored signature is still its own (a receipt sent again as it was stored)
+    // goes as it is: signing it again would give the same text, and save its file once more.
+    for (int i = 0; i < n; ++i)
+        if (!NotasFiscais().Items(i).AssinaturaAtual()) NotasFiscais().Items(i).Assinar();
     NotasFiscais().Validar();
     const bool resultado = FWebServices->Envia(ALote, Sincrono, Zipado);
     if (Imprimir && DANFE())

@@ -3,6 +3,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
+#include "common/db/ComandosPreparados.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/nfe/engine/RegrasCFOPNotasFiscais.h"
@@ -160,25 +161,6 @@ void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
     TDMEstoque::AtualizaEstoqueFiscal(db, QStringLiteral("NFCE"), AFkNfceMaster, QStringLiteral("S"), fiscal);
 }
 
-bool TServiceNFCe::AutorizarComEstoque(int K, int* linhas, QString* erro)
-{
-    return RepetirAposBloqueio(
-        [&] {
-            TransacaoDados t(FConexao);
-            QSqlQuery q(FConexao);
-            q.prepare(QStringLiteral(
-                "UPDATE NFCE_MASTER SET SITUACAO = 'T' WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"));
-            q.addBindValue(K);
-            if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("autorizacao do cupom"));
-            const int n = q.numRowsAffected();
-            q.finish();
-            if (n > 0) BaixarEstoqueFiscal(FConexao, K);
-            t.Confirma();
-            return n;
-        },
-        linhas, erro);
-}
-
 // ---- claim ------------------------------------------------------------------------------------
 
 bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
@@ -256,28 +238,30 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
     QString numero, chave, xml;
     int venda = 0;
     {
-        QSqlQuery q(FConexao);
-        q.prepare(QStringLiteral("SELECT NUMERO, CHAVE, FK_VENDA, XML FROM NFCE_MASTER WHERE CODIGO = ?"));
-        q.addBindValue(AFkNfceMaster);
-        if (!q.exec()) {
-            const QString msg = q.lastError().text();
+        TLinhasLidas l;
+        try {
+            TLeituraPreparada leitura(FConexao);
+            l = leitura.Consultar(QStringLiteral("SELECT NUMERO, CHAVE, FK_VENDA, XML FROM NFCE_MASTER WHERE CODIGO = ?"),
+                                  {AFkNfceMaster});
+        } catch (const std::exception& e) {
+            const QString msg = QString::fromUtf8(e.what());
             Trace(AFkNfceMaster, QStringLiteral("SVC_ERR_SELECT"), QStringLiteral("ErroBanco: ") + msg);
             FLog->RegistrarExcecao(AFkNfceMaster, 0,
                                    QStringLiteral("RetransmitirContingencia: erro lendo NFCE_MASTER: ") + msg);
             r.xMotivo = QStringLiteral("Erro lendo NFCE_MASTER: ") + msg;
             return r;
         }
-        if (!q.next()) {
+        if (l.empty()) {
             Trace(AFkNfceMaster, QStringLiteral("SVC_NOTFOUND"), QStringLiteral("NFCE_MASTER nao encontrada"));
             FLog->RegistrarExcecao(AFkNfceMaster, 0,
                                    QStringLiteral("RetransmitirContingencia: NFCE_MASTER nao encontrada"));
             r.xMotivo = QStringLiteral("NFCE_MASTER nao encontrada");
             return r;
         }
-        numero = q.value(0).toString();
-        chave = q.value(1).toString().trimmed();
-        venda = q.value(2).toInt();
-        xml = q.value(3).toString();
+        numero = l[0].at(0).toString();
+        chave = l[0].at(1).toString().trimmed();
+        venda = l[0].at(2).toInt();
+        xml = l[0].at(3).toString();
     }
     Trace(AFkNfceMaster, QStringLiteral("SVC_LIDO"),
           QStringLiteral("num=%1 chave_len=%2 xml_len=%3").arg(numero).arg(chave.size()).arg(xml.size()));
@@ -461,20 +445,20 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
         QString xml;
     };
     std::vector<Abandonado> pendentes;
-    {
-        QSqlQuery q(FConexao);
-        q.prepare(QStringLiteral(
-            "SELECT CODIGO, NUMERO, CHAVE, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P' "
-            "ORDER BY CODIGO"));
-        q.addBindValue(K);
-        if (!q.exec()) {
-            Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), q.lastError().text());
-            r.xMotivo = QStringLiteral("Erro lendo numeros abandonados: ") + q.lastError().text();
-            return TAbandonados::Pendente;
-        }
-        while (q.next())
+    try {
+        TLeituraPreparada leitura(FConexao);
+        const TLinhasLidas l = leitura.Consultar(
+            QStringLiteral("SELECT CODIGO, NUMERO, CHAVE, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? "
+                           "AND SITUACAO = 'P' ORDER BY CODIGO"),
+            {K});
+        for (std::size_t i = 0; i < l.size(); ++i)
             pendentes.push_back(
-                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString()});
+                {l[i].at(0).toInt(), l[i].at(1).toInt(), l[i].at(2).toString().trimmed(), l[i].at(3).toString()});
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), msg);
+        r.xMotivo = QStringLiteral("Erro lendo numeros abandonados: ") + msg;
+        return TAbandonados::Pendente;
     }
     for (const Abandonado& a : pendentes) {
         Trace(K, QStringLiteral("SVC_ABANDONO_CONS"),
@@ -603,24 +587,23 @@ int TServiceNFCe::InutilizarAbandonados(int K)
         QString chave;
     };
     std::vector<Numero> numeros;
-    {
-        QSqlQuery q(FConexao);
+    try {
+        TLeituraPreparada leitura(FConexao);
         // The receipt's own, and those of receipts no longer pending (no pass comes back to them:
         // a voiding that got no answer after the receipt was settled).
-        q.prepare(QStringLiteral(
-            "SELECT FIRST 20 a.CODIGO, a.FK_NFCE_MASTER, a.NUMERO, a.CHAVE FROM NFCE_NUMERO_ABANDONADO a "
-            "LEFT JOIN NFCE_MASTER m ON m.CODIGO = a.FK_NFCE_MASTER WHERE a.SITUACAO = 'I' "
-            "AND (CAST(? AS INTEGER) = 0 OR a.FK_NFCE_MASTER = ? OR m.SITUACAO IS NULL "
-            "OR m.SITUACAO NOT IN ('G', 'R', 'O')) ORDER BY a.CODIGO"));
-        q.addBindValue(K);
-        q.addBindValue(K);
-        if (!q.exec()) {
-            Trace(K, QStringLiteral("SVC_INUT_ERR"), q.lastError().text());
-            return 0;
-        }
-        while (q.next())
+        const TLinhasLidas l = leitura.Consultar(
+            QStringLiteral(
+                "SELECT FIRST 20 a.CODIGO, a.FK_NFCE_MASTER, a.NUMERO, a.CHAVE FROM NFCE_NUMERO_ABANDONADO a "
+                "LEFT JOIN NFCE_MASTER m ON m.CODIGO = a.FK_NFCE_MASTER WHERE a.SITUACAO = 'I' "
+                "AND (CAST(? AS INTEGER) = 0 OR a.FK_NFCE_MASTER = ? OR m.SITUACAO IS NULL "
+                "OR m.SITUACAO NOT IN ('G', 'R', 'O')) ORDER BY a.CODIGO"),
+            {K, K});
+        for (std::size_t i = 0; i < l.size(); ++i)
             numeros.push_back(
-                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString().trimmed()});
+                {l[i].at(0).toInt(), l[i].at(1).toInt(), l[i].at(2).toInt(), l[i].at(3).toString().trimmed()});
+    } catch (const std::exception& e) {
+        Trace(K, QStringLiteral("SVC_INUT_ERR"), QString::fromUtf8(e.what()));
+        return 0;
     }
     int inutilizados = 0;
     for (const Numero& n : numeros) {
@@ -734,59 +717,80 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         }
     }
 
-    if (!letra.isEmpty()) {
-        // An authorisation and the receipt's items leaving fiscal stock are one unit, as at the
-        // counter: the status guard lets only the program that turns the row "T" move the stock.
-        const bool autorizada = letra == QLatin1String("T");
-        int linhas = 0;
-        QString erro;
-        const bool gravou =
-            autorizada ? AutorizarComEstoque(K, &linhas, &erro)
-                       : Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO "
-                                                  "IN ('G', 'R', 'O', 'D')"),
-                                   {letra, K}, &linhas, &erro);
-        if (!gravou) {
-            Trace(K, QStringLiteral("SVC_APL_ERR_SIT"), erro);
-        } else if (linhas == 0) {
-            Trace(K, QStringLiteral("SVC_APL_RACE"),
-                  QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
-            return;
-        } else {
+    // The outcome is one unit of work: the status (with the receipt's items leaving fiscal stock
+    // on an authorisation, as at the counter: the status guard lets only the program that turns
+    // the row "T" move the stock), the closing, the protocol, the key and the processed document
+    // are all stored, or none (tried again as a whole after a lock conflict). A row another
+    // program settled first is left as that program stored it.
+    const bool autorizada = letra == QLatin1String("T");
+    // Nothing of an authorisation without proof is stored (its protocol or processed document).
+    const bool semProva = autorizado(R.cStat) && !R.Comprovada;
+    const QString protocolo = semProva ? QString() : R.Protocolo.trimmed();
+    const bool gravarChave = R.Chave.size() == 44;
+    // The stored document changes only for the processed one (NFe + protNFe): any other answer
+    // leaves the document as it was sent.
+    const bool gravarXml =
+        !semProva && !R.XMLAssinado.trimmed().isEmpty() && R.XMLAssinado.contains(QLatin1String("<protNFe"));
+    if (letra.isEmpty() && !fechar && protocolo.isEmpty() && !gravarChave && !gravarXml) {
+        Trace(K, QStringLiteral("SVC_APL_FIM"),
+              QStringLiteral("Concluido sit= fechar=") + (fechar ? QStringLiteral("True") : QStringLiteral("False")));
+        return;
+    }
+    const auto executar = [this](const QString& sql, const QVariantList& params, const QString& contexto) {
+        QSqlQuery q(FConexao);
+        if (!q.prepare(sql)) throw ErroBanco(q.lastError(), contexto);
+        for (const QVariant& v : params) q.addBindValue(v);
+        if (!q.exec()) throw ErroBanco(q.lastError(), contexto);
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    };
+    int linhas = 0;
+    QString erro;
+    const bool gravou = RepetirAposBloqueio(
+        [&] {
+            TransacaoDados t(FConexao);
+            int n = 1;
+            if (!letra.isEmpty()) {
+                n = executar(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO IN "
+                                            "('G', 'R', 'O', 'D')"),
+                             {letra, K}, QStringLiteral("situacao do cupom"));
+                if (n == 0) {
+                    t.Desfaz();
+                    return 0;
+                }
+                if (autorizada) BaixarEstoqueFiscal(FConexao, K);
+            }
+            if (fechar)
+                executar(QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N' WHERE CODIGO = ?"), {K},
+                         QStringLiteral("fechamento do cupom"));
+            if (!protocolo.isEmpty())
+                executar(QStringLiteral("UPDATE NFCE_MASTER SET PROTOCOLO = ? WHERE CODIGO = ?"), {protocolo, K},
+                         QStringLiteral("protocolo do cupom"));
+            if (gravarChave)
+                executar(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = ? WHERE CODIGO = ?"), {R.Chave, K},
+                         QStringLiteral("chave do cupom"));
+            if (gravarXml)
+                executar(QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {R.XMLAssinado, K},
+                         QStringLiteral("documento processado do cupom"));
+            t.Confirma();
+            return n;
+        },
+        &linhas, &erro);
+    if (!gravou) {
+        Trace(K, letra.isEmpty() ? QStringLiteral("SVC_APL_ERR") : QStringLiteral("SVC_APL_ERR_SIT"), erro);
+    } else if (linhas == 0) {
+        Trace(K, QStringLiteral("SVC_APL_RACE"), QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
+        return;
+    } else {
+        if (!letra.isEmpty())
             Trace(K, QStringLiteral("SVC_APL_SIT"),
                   QStringLiteral("SITUACAO=") + letra +
                       (autorizada ? QStringLiteral(" (estoque fiscal baixado)") : QString()));
-        }
-    }
-    QString erro;
-    // Nothing of an authorisation without proof is stored (its protocol or processed document).
-    const bool semProva = autorizado(R.cStat) && !R.Comprovada;
-    if (fechar) {
-        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N' WHERE CODIGO = ?"), {K}, nullptr,
-                      &erro))
-            Trace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N"));
-        else
-            Trace(K, QStringLiteral("SVC_APL_ERR_FECHA"), erro);
-    }
-    if (!R.Protocolo.trimmed().isEmpty() && !semProva) {
-        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET PROTOCOLO = ? WHERE CODIGO = ?"),
-                      {R.Protocolo.trimmed(), K}, nullptr, &erro))
-            Trace(K, QStringLiteral("SVC_APL_PROT"), R.Protocolo.trimmed());
-        else
-            Trace(K, QStringLiteral("SVC_APL_ERR_PROT"), erro);
-    }
-    if (R.Chave.size() == 44) {
-        if (!Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = ? WHERE CODIGO = ?"), {R.Chave, K}, nullptr,
-                       &erro))
-            Trace(K, QStringLiteral("SVC_APL_ERR_CHV"), erro);
-    }
-    // The stored document changes only for the processed one (NFe + protNFe): any other answer
-    // leaves the document as it was sent.
-    if (!R.XMLAssinado.trimmed().isEmpty() && R.XMLAssinado.contains(QLatin1String("<protNFe")) && !semProva) {
-        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {R.XMLAssinado, K}, nullptr,
-                      &erro))
+        if (fechar) Trace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N"));
+        if (!protocolo.isEmpty()) Trace(K, QStringLiteral("SVC_APL_PROT"), protocolo);
+        if (gravarXml)
             Trace(K, QStringLiteral("SVC_APL_XML"), QStringLiteral("len=") + QString::number(R.XMLAssinado.size()));
-        else
-            Trace(K, QStringLiteral("SVC_APL_ERR_XML"), erro);
     }
     Trace(K, QStringLiteral("SVC_APL_FIM"),
           QStringLiteral("Concluido sit=") + letra + QStringLiteral(" fechar=") +
@@ -820,11 +824,15 @@ void TServiceNFCe::RegistrarTentativa(int AFkNfceMaster, int ACStat, const QStri
 
 int TServiceNFCe::TentativasAtuais(int AFkNfceMaster)
 {
-    QSqlQuery q(FConexao);
-    q.prepare(QStringLiteral("SELECT COALESCE(TENTATIVAS_TRANSMISSAO, 0) FROM NFCE_MASTER WHERE CODIGO = ?"));
-    q.addBindValue(AFkNfceMaster);
-    if (!q.exec() || !q.next()) return 0;
-    return q.value(0).toInt();
+    try {
+        TLeituraPreparada leitura(FConexao);
+        return leitura
+            .Valor(QStringLiteral("SELECT COALESCE(TENTATIVAS_TRANSMISSAO, 0) FROM NFCE_MASTER WHERE CODIGO = ?"),
+                   {AFkNfceMaster})
+            .toInt();
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 int TServiceNFCe::CodigoMasterPorVenda(int AFkVenda)

@@ -97,9 +97,6 @@ public:
 
 private:
     void AplicarResultado(int AFkNfceMaster, const TResultadoTransmissaoNFCe& R);
-    // "T" on a pending row and its fiscal stock, in one transaction (tried again after a lock
-    // conflict); `linhas` 0 when another program settled the row first.
-    [[nodiscard]] bool AutorizarComEstoque(int AFkNfceMaster, int* linhas, QString* erro);
     int TentativasAtuais(int AFkNfceMaster);
     void Trace(int AFkNfceMaster, const QString& evento, const QString& mensagem);
     [[nodiscard]] bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr,

@@ -5,6 +5,7 @@
 //   BM_PrimeiraPagina  what "F4 | Imprimir" does before the preview shows: the report built by the
 //                      parameter form (its rows, the details of the first part) and the preview
 //                      window with its first page drawn
+//   BM_PrimeiraPaginaResumida the same for the summary ("RESUMIDO": the documents without details)
 //   BM_RelatorioInteiro the report built and every part read (as the PDF and printing need it),
 //                      the first 60 lines drawn into a PDF
 // The goal: the first page within 3 s.
@@ -101,11 +102,11 @@ void BM_Datasets(benchmark::State& state)
 BENCHMARK(BM_Datasets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The parameter form on the detailed history of 2025.
-void anoNoFormulario(TFrmParametros& f)
+void anoNoFormulario(TFrmParametros& f, bool detalhado = true)
 {
     f.vtipo = QStringLiteral("4");
     f.FormShow();
-    f.cbTipo->setCurrentIndex(1);
+    f.cbTipo->setCurrentIndex(detalhado ? 1 : 0);
     f.chkPeriodo->setChecked(true);
     f.edtDataIni->setText(QStringLiteral("01/01/2025"));
     f.edtDataFim->setText(QStringLiteral("31/12/2025"));
@@ -115,7 +116,7 @@ void BM_PrimeiraPagina(benchmark::State& state)
 {
     TDados& d = *loja().dados;
     TFrmParametros f(d);
-    anoNoFormulario(f);
+    anoNoFormulario(f, state.range(0) != 0);
     int linhas = 0, paginas = 0;
     for (auto _ : state) {
         std::unique_ptr<TRelatorioPintado> r = f.MontarRelatorio();
@@ -132,7 +133,8 @@ void BM_PrimeiraPagina(benchmark::State& state)
     state.counters["linhas_lidas"] = linhas;
     state.counters["paginas_lidas"] = paginas;
 }
-BENCHMARK(BM_PrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrimeiraPagina)->Name("BM_PrimeiraPagina")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrimeiraPagina)->Name("BM_PrimeiraPaginaResumida")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RelatorioInteiro(benchmark::State& state)
 {

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QtMath>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,17 +24,22 @@
 
 namespace {
 
-// The page drawn at 120 dpi: an A4 sheet of 992 x 1403 points, legible at its own size.
-constexpr double kDpi = 120.0;
+// The page drawn at 120 dpi over the sheet of the PDF (GerarPdfRelatorio: A4 at 96 dpi), so that
+// the preview's pages are the PDF's pages.
+constexpr double kEscala = 1.25;
 
 QImage folhaA4(bool paisagem)
 {
-    const QSizeF mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    QSize px(qRound(mm.width() / 25.4 * kDpi), qRound(mm.height() / 25.4 * kDpi));
-    if (paisagem) px.transpose();
-    QImage f(px, QImage::Format_RGB32);
-    f.setDotsPerMeterX(qRound(kDpi / 0.0254));
-    f.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    QBuffer nada;
+    nada.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&nada);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    if (paisagem) pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setResolution(96);
+    // Rounded up: the drawing's width and height in 96-dpi points come out as the PDF's.
+    QImage f(QSize(qCeil(pdf.width() * kEscala), qCeil(pdf.height() * kEscala)), QImage::Format_RGB32);
+    f.setDotsPerMeterX(qRound(96 * kEscala / 0.0254));
+    f.setDotsPerMeterY(qRound(96 * kEscala / 0.0254));
     return f;
 }
 

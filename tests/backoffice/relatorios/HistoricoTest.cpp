@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -436,6 +437,21 @@ TEST_F(FormParametros, VendasDetalhadasEmPartesComoDeUmaVez)
     EXPECT_TRUE(v2.Completo());
     EXPECT_EQ(v2.Pagina(), v.Paginas());
     EXPECT_EQ(v2.Listagem().linhas, a.linhas);
+
+    // The PDF of a preview still reading holds the whole report.
+    std::unique_ptr<TRelatorioPintado> r3 = montar();
+    TVisualizacaoPaginas v3(*r3, *dados);
+    ASSERT_FALSE(v3.Completo());
+    const QString pdf = pasta.filePath(QStringLiteral("previa.pdf"));
+    janelas->arquivos = {pdf};
+    v3.acExportarPdf->trigger();
+    EXPECT_TRUE(v3.Completo());
+    EXPECT_EQ(v3.Listagem().linhas, a.linhas);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = f.readAll();
+    // As many pages as the preview shows.
+    EXPECT_EQ(conteudo.count("/Type /Page") - conteudo.count("/Type /Pages"), v3.Paginas());
 }
 
 TEST_F(FormParametros, LayoutDeCadaTipo)

@@ -1,18 +1,34 @@
-// Start-up of the back office against a bare Qt window opening the same database:
-//   BM_InicioJanelaNua   bench_janela_nua: QApplication, the database opened, a window shown,
-//                        the loop left at once
-//   BM_InicioZorovezida  zorovezida on an up-to-date database, leaving its loop at once
-// Both are whole processes (start, loop reached, end), offscreen.
-#include "common/ui/InstanciaUnica.h"
+// Start-up of the programs against a bare Qt window opening the same database:
+//   BM_InicioJanelaNua            bench_janela_nua: QApplication, the database opened, a window
+//                                 shown, the loop left at once
+//   BM_InicioZorovezida           zorovezida on a shop's up-to-date database (a company, its
+//                                 supervisor, this computer's register): its main window and
+//                                 login reached, the loop left at once
+//   BM_InicioTarnelo              tarnelo on the same database: its sale screen reached
+//   BM_InicioIntercalado          the three above in turn in every iteration, so that a load that
+//                                 comes and goes weighs on all alike: medians of each and
+//                                 "razao_zorovezida", "razao_tarnelo" = program / bare window
+// All are whole processes, offscreen, that end once their first window has been painted
+// (FISC_SAIR_NA_PRIMEIRA_PINTURA): start, first window on screen, end. A build given through
+// FISC_BENCH_ZOROVEZIDA / FISC_BENCH_TARNELO that does not know that setting is ended 1 ms after
+// its loop starts instead.
+#include "common/dados/Dados.h"
+#include "common/dados/DadosDemonstracao.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -22,41 +38,135 @@ QTemporaryDir& Pasta()
     return pasta;
 }
 
+// A copy of the model database with the demonstration rows: what a shop starts on every day.
+QString BancoDaLoja(const QString& nome)
+{
+    const QString banco = testsupport::CopiaDoModelo(Pasta().path(), nome);
+    QString erro;
+    std::unique_ptr<TDados> d = testsupport::ConectarBanco(banco, &erro);
+    if (!d) throw std::runtime_error(erro.toStdString());
+    GravarDadosDemonstracao(*d, QStringLiteral("Sup3r#2026"));
+    return banco;
+}
+
+// FISC_BENCH_<PROGRAMA>: another build of the program to measure (an earlier one, say).
+void TrocarExecutavel(testsupport::ProgramaIsolado& p, const char* variavel)
+{
+    const QString outro = qEnvironmentVariable(variavel);
+    if (outro.isEmpty()) return;
+    QFile::remove(p.exe);
+    QFile::copy(outro, p.exe);
+}
+
+// One start of the bare window; false with the error text when it failed.
+bool RodarJanelaNua(const QString& banco, QString* erro)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("FISC_SAIR_NA_PRIMEIRA_PINTURA", "1");
+    p.setProcessEnvironment(env);
+    p.start(testsupport::binDir() + QStringLiteral("/bench_janela_nua"), {banco});
+    p.waitForFinished(60000);
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+    if (erro) *erro = QString::fromUtf8(p.readAllStandardError());
+    return false;
+}
+
+struct Programa
+{
+    std::unique_ptr<testsupport::ProgramaIsolado> p;
+    int codigoEsperado = 0;
+
+    Programa(const QString& nome, const QString& banco, const char* variavel, int codigo) : codigoEsperado(codigo)
+    {
+        p = std::make_unique<testsupport::ProgramaIsolado>(nome, banco);
+        if (qEnvironmentVariableIsEmpty(variavel)) {
+            p->ambiente << QStringLiteral("FISC_SAIR_NA_PRIMEIRA_PINTURA=1");
+            p->sairAposMs = 20000; // only if no window is ever painted
+        } else {
+            TrocarExecutavel(*p, variavel);
+            p->sairAposMs = 1;
+        }
+        p->Rodar(); // first start: anything left to record is done outside the measure
+    }
+    bool Rodar(QString* erro)
+    {
+        QString saida;
+        const int codigo = p->Rodar({}, &saida);
+        if (codigo == codigoEsperado) return true;
+        if (erro) *erro = QStringLiteral("codigo %1: ").arg(codigo) + saida;
+        return false;
+    }
+};
+
 void BM_InicioJanelaNua(benchmark::State& state)
 {
-    const QString banco = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("nua.fdb"));
+    const QString banco = BancoDaLoja(QStringLiteral("nua.fdb"));
     for (auto _ : state) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(testsupport::binDir() + QStringLiteral("/bench_janela_nua"), {banco});
-        p.waitForFinished(60000);
-        if (p.exitCode() != 0) state.SkipWithError(p.readAllStandardError().constData());
+        QString erro;
+        if (!RodarJanelaNua(banco, &erro)) state.SkipWithError(erro.toUtf8().constData());
     }
 }
 BENCHMARK(BM_InicioJanelaNua)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_InicioZorovezida(benchmark::State& state)
 {
-    const QString banco = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("zorovezida.fdb"));
-    testsupport::ProgramaIsolado p(QStringLiteral("zorovezida"), banco);
-    // FISC_BENCH_ZOROVEZIDA: another build of the program to measure (an earlier one, say).
-    const QString outro = qEnvironmentVariable("FISC_BENCH_ZOROVEZIDA");
-    if (!outro.isEmpty()) {
-        QFile::remove(p.exe);
-        QFile::copy(outro, p.exe);
-    }
-    p.sairAposMs = 1;
-    p.Rodar(); // first start: anything left to record is done outside the measure
+    Programa p(QStringLiteral("zorovezida"), BancoDaLoja(QStringLiteral("zorovezida.fdb")), "FISC_BENCH_ZOROVEZIDA",
+               0);
     for (auto _ : state) {
-        QString saida;
-        // The model database holds no company: the back office ends, after its whole start, with the
-        // exit code that says so (earlier builds ended with 0 on the same road).
-        const int codigo = p.Rodar({}, &saida);
-        if (codigo != 0 && codigo != SaidaSemEmpresa) state.SkipWithError(saida.toUtf8().constData());
+        QString erro;
+        if (!p.Rodar(&erro)) state.SkipWithError(erro.toUtf8().constData());
     }
 }
 BENCHMARK(BM_InicioZorovezida)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_InicioTarnelo(benchmark::State& state)
+{
+    Programa p(QStringLiteral("tarnelo"), BancoDaLoja(QStringLiteral("tarnelo.fdb")), "FISC_BENCH_TARNELO", 0);
+    for (auto _ : state) {
+        QString erro;
+        if (!p.Rodar(&erro)) state.SkipWithError(erro.toUtf8().constData());
+    }
+}
+BENCHMARK(BM_InicioTarnelo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+double Mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_InicioIntercalado(benchmark::State& state)
+{
+    const QString bancoNua = BancoDaLoja(QStringLiteral("intercalado-nua.fdb"));
+    Programa zorovezida(QStringLiteral("zorovezida"), BancoDaLoja(QStringLiteral("intercalado-zorovezida.fdb")),
+                        "FISC_BENCH_ZOROVEZIDA", 0);
+    Programa tarnelo(QStringLiteral("tarnelo"), BancoDaLoja(QStringLiteral("intercalado-tarnelo.fdb")),
+                     "FISC_BENCH_TARNELO", 0);
+    std::vector<double> nua, zv, tn;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        QString erro;
+        t.start();
+        if (!RodarJanelaNua(bancoNua, &erro)) state.SkipWithError(erro.toUtf8().constData());
+        nua.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.start();
+        if (!zorovezida.Rodar(&erro)) state.SkipWithError(erro.toUtf8().constData());
+        zv.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.start();
+        if (!tarnelo.Rodar(&erro)) state.SkipWithError(erro.toUtf8().constData());
+        tn.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const double n = Mediana(nua), z = Mediana(zv), r = Mediana(tn);
+    state.counters["nua_ms"] = n;
+    state.counters["zorovezida_ms"] = z;
+    state.counters["tarnelo_ms"] = r;
+    state.counters["razao_zorovezida"] = n > 0 ? z / n : 0;
+    state.counters["razao_tarnelo"] = n > 0 ? r / n : 0;
+}
+BENCHMARK(BM_InicioIntercalado)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+
 
 } // namespace

@@ -34,6 +34,20 @@ int main(int argc, char** argv)
     janela.setCentralWidget(new QLabel(QStringLiteral("janela"), &janela));
     janela.resize(1024, 700);
     janela.show();
-    QTimer::singleShot(1, &app, &QCoreApplication::quit);
+    // FISC_SAIR_NA_PRIMEIRA_PINTURA=1: leaves once the window has been painted, as the programs
+    // do with the same setting; else 1 ms after the loop starts.
+    struct PrimeiraPintura : QObject
+    {
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return false;
+        }
+    } pintura;
+    if (qEnvironmentVariableIntValue("FISC_SAIR_NA_PRIMEIRA_PINTURA") > 0)
+        janela.installEventFilter(&pintura);
+    else
+        QTimer::singleShot(1, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -296,12 +296,32 @@ void TfrmPrincipal::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!FPrimeiroShow) return;
     FPrimeiroShow = false;
-    // The first show's work runs once the window is on screen and the loop is running.
-    QTimer::singleShot(0, this, &TfrmPrincipal::FormShow);
+    // The first show's work (queue, login, rights, panel) runs once the window has been painted
+    // and the loop is running, so the window is on screen before any of it; a window that is not
+    // painted soon (a platform that paints nothing) gets it all the same.
+    FAguardandoPintura = true;
+    QTimer::singleShot(500, this, [this] {
+        if (!FAguardandoPintura) return;
+        FAguardandoPintura = false;
+        FormShow();
+    });
+}
+
+bool TfrmPrincipal::event(QEvent* e)
+{
+    const bool r = QMainWindow::event(e);
+    // An update request of the window is its paint, done by now.
+    if (e->type() == QEvent::UpdateRequest && FAguardandoPintura) {
+        FAguardandoPintura = false;
+        QTimer::singleShot(0, this, &TfrmPrincipal::FormShow);
+    }
+    return r;
 }
 
 void TfrmPrincipal::FormShow()
 {
+    // A program asked to end before its first show's work starts none of it.
+    if (TerminoSolicitado()) return;
     struct Guarda
     {
         TfrmPrincipal* f;

@@ -110,6 +110,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -142,6 +143,8 @@ private:
     QHash<QString, QPointer<QWidget>> FInstancias;
     QHash<int, QLabel*> FStatus;
     bool FPrimeiroShow = true;
+    // Shown for the first time and not painted yet: the first show's work waits for the paint.
+    bool FAguardandoPintura = false;
     bool FFechando = false;
     bool FVerificandoInternet = false;
 };

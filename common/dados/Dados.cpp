@@ -237,40 +237,44 @@ QVariant TDados::Valor(const QString& sql, const QVariantList& params)
     return q.next() ? q.value(0) : QVariant();
 }
 
-namespace {
-QVariantMap linha(QSqlQuery& q)
+// The first row of a query by column name. The driver's record asks the catalogue about every
+// scaled column, each question in a transaction of its own unless one is open: the query and its
+// record go in one transaction (a savepoint inside the caller's).
+QVariantMap TDados::PrimeiraLinha(const QString& sql, const QVariantList& params)
 {
+    TransacaoDados t(Conexao());
     QVariantMap m;
-    if (!q.next()) return m;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
+    {
+        QSqlQuery q = Executa(sql, params);
+        if (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
+        }
+    }
+    t.Confirma();
     return m;
 }
-} // namespace
 
 void TDados::AbreEmpresa()
 {
-    QSqlQuery q =
+    m_empresa =
         idEmpresa > 0
-            ? Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
-                                     "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE WHERE E.CODIGO = ?"),
-                      {idEmpresa})
-            : Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
-                                     "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE ORDER BY E.CODIGO"));
-    m_empresa = linha(q);
+            ? PrimeiraLinha(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                                           "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE WHERE E.CODIGO = ?"),
+                            {idEmpresa})
+            : PrimeiraLinha(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                                           "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE ORDER BY E.CODIGO"));
 }
 
 void TDados::AbreParametro()
 {
-    QSqlQuery q = Executa(QStringLiteral("SELECT * FROM CONFIG"));
-    m_parametro = linha(q);
+    m_parametro = PrimeiraLinha(QStringLiteral("SELECT * FROM CONFIG"));
 }
 
 void TDados::AbreTerminalRow()
 {
-    QSqlQuery q =
-        Executa(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ? ORDER BY NOME"), {Getcomputer()});
-    m_terminal = linha(q);
+    m_terminal =
+        PrimeiraLinha(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ? ORDER BY NOME"), {Getcomputer()});
 }
 
 QVariant TDados::Empresa(const QString& coluna) const

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -651,6 +652,15 @@ bool TMigrador::MarcaConfere(const QStringList& l, const QString& digestoScript)
 QString TMigrador::DigestoEmbutido()
 {
     static const QString digesto = [] {
+        // The build carries the script's digest beside it: the script itself is not read.
+        QFile md5(QStringLiteral(":/db/MIGRACOES.md5"));
+        if (QFile::exists(QStringLiteral(":/db/MIGRACOES")) && md5.open(QIODevice::ReadOnly)) {
+            const QByteArray d = md5.readAll().trimmed().toLower();
+            if (d.size() == 32 && std::all_of(d.begin(), d.end(), [](char c) {
+                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                }))
+                return QString::fromLatin1(d);
+        }
         const QByteArray b = FonteEmbutida();
         return b.isEmpty() ? QString()
                            : QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());

@@ -293,6 +293,10 @@ void TfrmExecute::closeEvent(QCloseEvent* e)
 bool TfrmExecute::HaPendentes(int& AQtd, QString* indeterminado)
 {
     AQtd = 0;
+    if (indeterminado) indeterminado->clear();
+    // The mark of a clean run of this very script, read on the program's own connection: nothing
+    // pending, without a second attachment.
+    if (EmDiaNaConexaoCentral()) return false;
     try {
         return HaPendentes(ParametrosCentrais(), AQtd, indeterminado);
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 
 InstanciaUnica::InstanciaUnica(const QString& nomeExecutavel)
 {
@@ -154,6 +155,29 @@ void ArmarAuxiliaresDeExecucao()
                        QString::number(qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS")));
             SolicitarTermino();
         });
+    }
+    if (qEnvironmentVariableIntValue("FISC_SAIR_NA_PRIMEIRA_PINTURA") > 0) {
+        // Ends the run once the first window has been painted (the start-up benchmark's end).
+        class PrimeiraPintura : public QObject
+        {
+        public:
+            using QObject::QObject;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() != QEvent::UpdateRequest || m_feito) return false;
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || !w->isWindow() || !w->isVisible()) return false;
+                m_feito = true;
+                TLog::Info(QStringLiteral("Sessao"), QStringLiteral("primeira janela"), w->objectName());
+                // Posted now, it runs after this paint and before what the paint itself posts.
+                QTimer::singleShot(0, qApp, [] { SolicitarTermino(); });
+                return false;
+            }
+
+        private:
+            bool m_feito = false;
+        };
+        QCoreApplication::instance()->installEventFilter(new PrimeiraPintura(QCoreApplication::instance()));
     }
     const QString teclas = qEnvironmentVariable("FISC_TECLAS");
     if (!teclas.isEmpty()) {

@@ -55,7 +55,8 @@ void RedefinirTermino();
 // Start and loop aids for runs without a user, armed by IniciarPrograma before any window:
 // FISC_SAIR_APOS_MS=<ms> ends the run after so many milliseconds; FISC_CAPTURA=<file.png>
 // saves the active window just before that; FISC_TECLAS=<file> replays keystrokes into the
-// focused widget (see ReproducaoTeclas.h).
+// focused widget (see ReproducaoTeclas.h); FISC_SAIR_NA_PRIMEIRA_PINTURA=1 ends the run once the
+// first window has been painted (logged as "primeira janela" with the window's name).
 void ArmarAuxiliaresDeExecucao();
 // The style sheet standing in for the "Slate Classico" visual style.
 QString EstiloSlateClassico();

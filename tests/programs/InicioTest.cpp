@@ -4,6 +4,7 @@
 #include "common/ui/InstanciaUnica.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -85,5 +86,41 @@ TEST(InicioDosProgramas, EngineRootIsTheProgramsOwnUnlessTheProjectVariableSaysO
         ini.close();
         p.ambiente << QString::fromLatin1(c.variavel) + "=" + outraRaiz.path();
         EXPECT_EQ(p.Rodar(), c.codigo) << c.variavel << p.Logs().toStdString();
+    }
+}
+
+#include "common/dados/Dados.h"
+#include "common/dados/DadosDemonstracao.h"
+
+// On a shop's database the back office paints its main window before the first show's work (the
+// login among it), and the point of sale's first window is its login; asked to end at that paint,
+// neither starts anything more.
+TEST(InicioDosProgramas, FirstWindowIsPaintedBeforeTheFirstShowsWork)
+{
+    QTemporaryDir dados;
+    const QString banco = testsupport::CopiaDoModelo(dados.path());
+    {
+        QString erro;
+        std::unique_ptr<TDados> d = testsupport::ConectarBanco(banco, &erro);
+        ASSERT_TRUE(d) << erro.toStdString();
+        GravarDadosDemonstracao(*d, QStringLiteral("Sup3r#2026"));
+    }
+    const struct
+    {
+        const char* programa;
+        const char* janela;
+        bool login;
+    } casos[] = {{"zorovezida", "frmPrincipal", false}, {"tarnelo", "frmAcesso", true}};
+    for (const auto& c : casos) {
+        ProgramaIsolado p(c.programa, banco);
+        p.sairAposMs = 20000;
+        p.ambiente << QStringLiteral("FISC_SAIR_NA_PRIMEIRA_PINTURA=1");
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(p.Rodar(), 0) << c.programa;
+        EXPECT_LT(t.elapsed(), 15000) << c.programa;
+        const QString logs = p.Logs();
+        EXPECT_TRUE(logs.contains(QStringLiteral("| primeira janela | ") + c.janela)) << c.programa << logs.toStdString();
+        EXPECT_EQ(logs.contains(QStringLiteral("| login |")), c.login) << c.programa << logs.toStdString();
     }
 }

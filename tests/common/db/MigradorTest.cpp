@@ -6,6 +6,7 @@
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/TestPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -264,6 +265,23 @@ TEST_F(Migrador, SegundaRodadaNaoAchaPendenciaENaoMudaNada)
     EXPECT_EQ(r.m->Erros(), 0);
     EXPECT_EQ(r.m->Aplicadas(), 0);
     EXPECT_EQ(Estrutura(p), antes);
+}
+
+// The digest the programs carry beside the script is the script's own; after a clean run the
+// program's connection alone says that nothing is pending.
+TEST_F(Migrador, DigestoLevadoEhODoScriptEConexaoCentralBasta)
+{
+    EXPECT_EQ(TMigrador::DigestoEmbutido(),
+              QString::fromLatin1(QCryptographicHash::hash(TMigrador::FonteEmbutida(), QCryptographicHash::Md5).toHex()));
+    const FbParametros p = Banco();
+    const auto r = Rodar(p);
+    ASSERT_EQ(r.m->Erros(), 0);
+    ASSERT_TRUE(TfrmExecute::EmDiaNaConexaoCentral());
+    int qtd = -1;
+    QString motivo = QStringLiteral("x");
+    EXPECT_FALSE(TfrmExecute::HaPendentes(qtd, &motivo));
+    EXPECT_EQ(qtd, 0);
+    EXPECT_TRUE(motivo.isEmpty());
 }
 
 TEST_F(Migrador, TodosOsBlocosDeNovoComLivroLimpoNaoMudamAEstrutura)

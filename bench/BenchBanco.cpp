@@ -2,8 +2,9 @@
 //   BM_ProximoNumeroFiscal      one connection asking the fiscal number counter in a loop
 //   BM_ClienteBruto             the same UPDATE ... RETURNING straight on the client library
 //                               (prepared once, one transaction per call): the yardstick
+//   BM_ContadorContraBruto      the two above in turn, four samplings: each sampling's ratio
 //   BM_ContadorDoisProcessos    two processes asking the same counter at once: worst call,
-//                               share of each side, duplicates and gaps
+//                               share of each side, duplicates and gaps (once, and 20 runs)
 //   BM_ConferenciaSemPendentes_*  the schema check of a start with nothing pending: the full
 //                               reading against the one-query check
 #include "common/base/Ambiente.h"
@@ -148,6 +149,120 @@ void BM_ClienteBruto(benchmark::State& state)
 }
 BENCHMARK(BM_ClienteBruto)->Unit(benchmark::kMicrosecond);
 
+// The counter and the raw loop in turn, on two copies of the model database: each sampling is
+// `lotes` rounds of `chamadas` calls of each side, the sides alternating so that a load that comes
+// and goes weighs on both; "razao" is counter calls per second / raw calls per second of that
+// sampling, "pior_razao" the lowest of the samplings, "pior_us" the slowest counter call.
+struct ClienteBruto
+{
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    XSQLDA* in = nullptr;
+    XSQLDA* out = nullptr;
+    ISC_LONG numero = 0;
+    short indNumero = 0;
+    QByteArray valores[3] = {QByteArray::number(kEmpresa), kModelo, kSerie};
+    short ind[3] = {0, 0, 0};
+    const char tpb[5] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+
+    explicit ClienteBruto(const QString& arquivo)
+    {
+        const QByteArray nome = arquivo.toLocal8Bit();
+        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6,   'S', 'Y', 'S', 'D', 'B',
+                            'A',              isc_dpb_lc_ctype,  4,   'U', 'T', 'F', '8'};
+        isc_attach_database(st, 0, nome.constData(), &db, short(sizeof dpb), dpb);
+        checa(st, "attach");
+        isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
+        checa(st, "start");
+        isc_dsql_allocate_statement(st, &db, &stmt);
+        out = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(1)));
+        out->version = SQLDA_VERSION1;
+        out->sqln = 1;
+        const char* sql = "UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO + 1 "
+                          "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING ULTIMO_NUMERO";
+        isc_dsql_prepare(st, &tr, &stmt, 0, sql, 3, out);
+        checa(st, "prepare");
+        isc_commit_transaction(st, &tr);
+        out->sqlvar[0].sqltype = SQL_LONG + 1;
+        out->sqlvar[0].sqllen = sizeof numero;
+        out->sqlvar[0].sqlscale = 0;
+        out->sqlvar[0].sqldata = reinterpret_cast<char*>(&numero);
+        out->sqlvar[0].sqlind = &indNumero;
+        in = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(3)));
+        in->version = SQLDA_VERSION1;
+        in->sqln = 3;
+        isc_dsql_describe_bind(st, &stmt, 1, in);
+        checa(st, "describe_bind");
+        for (int i = 0; i < 3; ++i) {
+            in->sqlvar[i].sqltype = SQL_TEXT + 1;
+            in->sqlvar[i].sqllen = short(valores[i].size());
+            in->sqlvar[i].sqlsubtype = 0;
+            in->sqlvar[i].sqlscale = 0;
+            in->sqlvar[i].sqldata = valores[i].data();
+            in->sqlvar[i].sqlind = &ind[i];
+        }
+    }
+    ~ClienteBruto()
+    {
+        isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        isc_detach_database(st, &db);
+        free(in);
+        free(out);
+    }
+    int Proximo()
+    {
+        isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
+        checa(st, "start");
+        isc_dsql_execute2(st, &tr, &stmt, 1, in, out);
+        checa(st, "execute");
+        isc_commit_transaction(st, &tr);
+        checa(st, "commit");
+        return numero;
+    }
+};
+
+void BM_ContadorContraBruto(benchmark::State& state)
+{
+    const int amostragens = 4, lotes = 20, chamadas = int(state.range(0));
+    const QString arqContador = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("contra-contador.fdb"));
+    const QString arqBruto = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("contra-bruto.fdb"));
+    auto d = Conectar(arqContador);
+    d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);
+    {
+        auto semente = Conectar(arqBruto);
+        semente->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);
+    }
+    ClienteBruto bruto(arqBruto);
+    double piorRazao = 1e9;
+    qint64 piorNs = 0;
+    QElapsedTimer t, u;
+    for (auto _ : state) {
+        for (int a = 0; a < amostragens; ++a) {
+            qint64 nsContador = 0, nsBruto = 0;
+            for (int l = 0; l < lotes; ++l) {
+                t.start();
+                for (int i = 0; i < chamadas; ++i) {
+                    u.start();
+                    benchmark::DoNotOptimize(d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false));
+                    piorNs = std::max(piorNs, u.nsecsElapsed());
+                }
+                nsContador += t.nsecsElapsed();
+                t.start();
+                for (int i = 0; i < chamadas; ++i) benchmark::DoNotOptimize(bruto.Proximo());
+                nsBruto += t.nsecsElapsed();
+            }
+            const double razao = nsContador > 0 ? double(nsBruto) / double(nsContador) : 0;
+            state.counters["razao_" + std::to_string(a + 1)] = razao;
+            piorRazao = std::min(piorRazao, razao);
+        }
+    }
+    state.counters["pior_razao"] = piorRazao;
+    state.counters["pior_us"] = double(piorNs) / 1000.0;
+}
+BENCHMARK(BM_ContadorContraBruto)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One side of the two-process run: `chamadas` numbers, each printed on a line, then the worst
 // call in microseconds on a line "pior <us>".
 struct Lado
@@ -187,9 +302,13 @@ int Filho(const QString& arquivo, int chamadas)
     return 0;
 }
 
+// Over the iterations (runs): the worst call of all, the runs with a call of 20 ms or more,
+// duplicates, gaps and the other side's conflicts added up.
 void BM_ContadorDoisProcessos(benchmark::State& state)
 {
     const int chamadas = int(state.range(0));
+    qint64 piorUs = 0;
+    int rodadasLentas = 0, duplicadosTotal = 0, lacunasTotal = 0, conflitos = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString arquivo = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("dois.fdb"));
@@ -213,7 +332,7 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
             else if (linha.startsWith("pior "))
                 outro.piorUs = linha.mid(5).toLongLong();
             else if (linha.startsWith("conflitos "))
-                state.counters["conflitos_filho"] = linha.mid(10).toInt();
+                conflitos += linha.mid(10).toInt();
             else if (!linha.isEmpty())
                 outro.numeros.push_back(linha.toInt());
         }
@@ -224,16 +343,24 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
         const std::set<int> unicos(todos.begin(), todos.end());
         const int duplicados = int(todos.size() - unicos.size());
         const int lacunas = unicos.empty() ? 0 : (*unicos.rbegin() - *unicos.begin() + 1) - int(unicos.size());
-        state.counters["pior_ms"] = double(std::max(pai.piorUs, outro.piorUs)) / 1000.0;
+        const qint64 pior = std::max(pai.piorUs, outro.piorUs);
+        piorUs = std::max(piorUs, pior);
+        if (pior >= 20000) ++rodadasLentas;
+        duplicadosTotal += duplicados;
+        lacunasTotal += lacunas;
         state.counters["pai"] = double(pai.numeros.size());
         state.counters["filho"] = double(outro.numeros.size());
-        state.counters["duplicados"] = duplicados;
-        state.counters["lacunas"] = lacunas;
         if (outro.numeros.size() != size_t(chamadas)) state.SkipWithError("o outro processo falhou");
         state.ResumeTiming();
     }
+    state.counters["pior_ms"] = double(piorUs) / 1000.0;
+    state.counters["rodadas_20ms"] = rodadasLentas;
+    state.counters["duplicados"] = duplicadosTotal;
+    state.counters["lacunas"] = lacunasTotal;
+    state.counters["conflitos_filho"] = conflitos;
 }
 BENCHMARK(BM_ContadorDoisProcessos)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContadorDoisProcessos)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The schema check of a start with nothing pending, as the back office runs it (arg 0) and as the
 // point of sale runs it (arg 1, read only); "completo" is the full reading of the script and

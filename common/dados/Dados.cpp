@@ -7,6 +7,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/ChaveTabela.h"
+#include "common/db/ComandosPreparados.h"
 #include "common/db/Firebird.h"
 #include "common/db/TransacaoDados.h"
 
@@ -237,21 +238,16 @@ QVariant TDados::Valor(const QString& sql, const QVariantList& params)
     return q.next() ? q.value(0) : QVariant();
 }
 
-// The first row of a query by column name. The driver's record asks the catalogue about every
-// scaled column, each question in a transaction of its own unless one is open: the query and its
-// record go in one transaction (a savepoint inside the caller's).
+// The first row of a query by column name, through the connection's prepared statements: the
+// driver's record would ask the catalogue about every scaled column, each question in a
+// transaction of its own.
 QVariantMap TDados::PrimeiraLinha(const QString& sql, const QVariantList& params)
 {
-    TransacaoDados t(Conexao());
+    TLeituraPreparada leitura(Conexao());
+    const TLinhasLidas r = leitura.Consultar(sql, params);
     QVariantMap m;
-    {
-        QSqlQuery q = Executa(sql, params);
-        if (q.next()) {
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
-        }
-    }
-    t.Confirma();
+    if (r.empty()) return m;
+    for (int i = 0; i < r.Colunas(); ++i) m.insert(r.Nomes().at(i).toUpper(), r[0].at(i));
     return m;
 }
 

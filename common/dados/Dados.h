@@ -167,8 +167,8 @@ public:
     QSqlQuery Executa(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is none.
     QVariant Valor(const QString& sql, const QVariantList& params = {});
-    // The first row by upper-case column name (empty when there is none), the query and the
-    // driver's questions about its columns in one transaction; throws ErroBanco on failure.
+    // The first row by upper-case column name (empty when there is none), read through the
+    // connection's prepared statements (TLeituraPreparada); throws ErroBanco on failure.
     QVariantMap PrimeiraLinha(const QString& sql, const QVariantList& params = {});
 
     // Folder of the executable (trailing separator) this module reads its files from.

@@ -257,7 +257,8 @@ void TfrmConsCTe_Rodo::btnImprimirClick()
     try {
         const QString xml = m_lista.Xml(codigo);
         if (!xml.trimmed().isEmpty()) {
-            // As last configured: the PDF, the printer, the XML in the CT-e folder.
+            // The company's PDF and CT-e folders, then the PDF, the printer and the XML.
+            dm->ConfiguraCTe();
             UltimoPDF = PDFDoCTe(*dm, xml);
             ImprimirCTe(*dm, xml);
             GravarXMLCTe(*dm, xml);

@@ -3,7 +3,8 @@
 // worker thread with its own connection and engine, the claim, the send and the stored outcome
 // of each. The authority answers at a scripted pace (a fixed wait per answer, one request at a
 // time); the report puts the receipts per second beside that pace.
-//   BM_FilaDrenaPendentes/<ms per answer>   recibos_por_s, ritmo_autoridade_por_s
+//   BM_FilaDrenaPendentes/<ms per answer>/<workers>   recibos_por_s, ritmo_autoridade_por_s (one worker
+//                                     is the queue's default; two show what a second one adds)
 #include "common/dados/Dados.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
@@ -124,6 +125,7 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
     DefinirTimeZoneGlobal(fuso);
     const QString modelo = BancoComPendentes(pasta.path());
     const int msPorResposta = int(state.range(0));
+    const int trabalhadores = int(state.range(1));
     double recibos = 0, segundos = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -158,6 +160,7 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
             c.servico->RegistrarTentativa(nfce, res.cStat, res.Sucesso ? QString() : res.xMotivo);
             return res.Sucesso;
         });
+        fila.DefinirTrabalhadores(trabalhadores);
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -193,6 +196,12 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
     state.counters["recibos_por_s"] = benchmark::Counter(segundos > 0 ? recibos / segundos : 0);
     state.counters["ritmo_autoridade_por_s"] = benchmark::Counter(msPorResposta > 0 ? 1000.0 / msPorResposta : 0);
 }
-BENCHMARK(BM_FilaDrenaPendentes)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FilaDrenaPendentes)
+    ->Args({0, 1})
+    ->Args({2, 1})
+    ->Args({0, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

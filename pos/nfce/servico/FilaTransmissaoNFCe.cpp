@@ -13,6 +13,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -77,6 +78,11 @@ TFilaTransmissaoNFCe::~TFilaTransmissaoNFCe()
         }
         QSqlDatabase::removeDatabase(m_nomeLog);
     }
+}
+
+void TFilaTransmissaoNFCe::DefinirTrabalhadores(int ATrabalhadores)
+{
+    m_trabalhadores = std::clamp(ATrabalhadores, 1, kMaxTrabalhadores);
 }
 
 void TFilaTransmissaoNFCe::DefinirCallback(TCallbackRetransmissao c)
@@ -312,39 +318,82 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
             }
             if (q.lastError().isValid()) throw EFilaBanco(q.lastError());
         }
-        for (const Pendente& p : pendentes) {
-            if (m_interromper.load()) {
-                GravarLog(db, QStringLiteral("TICK_PARADA"), QStringLiteral("Fila parada durante a varredura"));
-                break;
+        // Each worker takes the next receipt of the list; the first works on this thread.
+        std::atomic<size_t> proximo{0};
+        std::atomic<int> candidatos{0}, despachados{0}, aguardando{0};
+        std::atomic<bool> parada{false};
+        const auto trabalhar = [&](QSqlDatabase& conexao) {
+            for (;;) {
+                if (m_interromper.load()) {
+                    if (!parada.exchange(true))
+                        GravarLog(conexao, QStringLiteral("TICK_PARADA"),
+                                  QStringLiteral("Fila parada durante a varredura"));
+                    return;
+                }
+                const size_t i = proximo++;
+                if (i >= pendentes.size()) return;
+                const Pendente& p = pendentes[i];
+                ++candidatos;
+                if (!p.semTentativa && p.minutos < MinutosEspera(p.tentativas)) {
+                    ++aguardando;
+                    continue;
+                }
+                ++despachados;
+                const QString tentativa = QString::number(p.tentativas + 1);
+                bool ok = false;
+                try {
+                    ok = callback(p.venda, p.codigo);
+                } catch (const std::exception& e) {
+                    GravarLog(conexao, QStringLiteral("RETRY_FAIL"),
+                              QStringLiteral("Excecao no callback: ") + NomeClasse(e) + QStringLiteral(": ") +
+                                  QString::fromUtf8(e.what()),
+                              p.venda, p.codigo);
+                    ok = false;
+                } catch (...) {
+                    GravarLog(conexao, QStringLiteral("RETRY_FAIL"),
+                              QStringLiteral("Excecao no callback: (desconhecida)"), p.venda, p.codigo);
+                    ok = false;
+                }
+                if (ok)
+                    GravarLog(conexao, QStringLiteral("RETRY_OK"),
+                              QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa), p.venda,
+                              p.codigo);
+                else
+                    GravarLog(conexao, QStringLiteral("RETRY_FAIL"),
+                              QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa), p.venda,
+                              p.codigo);
             }
-            ++r.candidatos;
-            if (!p.semTentativa && p.minutos < MinutosEspera(p.tentativas)) {
-                ++r.aguardando;
-                continue;
-            }
-            ++r.despachados;
-            const QString tentativa = QString::number(p.tentativas + 1);
-            bool ok = false;
-            try {
-                ok = callback(p.venda, p.codigo);
-            } catch (const std::exception& e) {
-                GravarLog(db, QStringLiteral("RETRY_FAIL"),
-                          QStringLiteral("Excecao no callback: ") + NomeClasse(e) + QStringLiteral(": ") +
-                              QString::fromUtf8(e.what()),
-                          p.venda, p.codigo);
-                ok = false;
-            } catch (...) {
-                GravarLog(db, QStringLiteral("RETRY_FAIL"), QStringLiteral("Excecao no callback: (desconhecida)"),
-                          p.venda, p.codigo);
-                ok = false;
-            }
-            if (ok)
-                GravarLog(db, QStringLiteral("RETRY_OK"),
-                          QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
-            else
-                GravarLog(db, QStringLiteral("RETRY_FAIL"),
-                          QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
-        }
+        };
+        const size_t extras = std::min<size_t>(size_t(m_trabalhadores.load() - 1), pendentes.size() > 0 ? pendentes.size() - 1 : 0);
+        std::vector<std::thread> outros;
+        for (size_t k = 0; k < extras; ++k)
+            outros.emplace_back([&] {
+                // A worker of its own: its connection and its pass, as this thread's.
+                const QString nome = QStringLiteral("FilaNFCe_") + QUuid::createUuid().toString(QUuid::Id128);
+                {
+                    QSqlDatabase conexao = abrirClone(m_modelo, nome);
+                    if (!conexao.isOpen()) {
+                        TLog::Erro(kModulo, QStringLiteral("conexao da fila"), conexao.lastError().text());
+                    } else {
+                        TRodadaFila rodada(conexao);
+                        g_rodada = &rodada;
+                        try {
+                            trabalhar(conexao);
+                        } catch (...) {
+                            IgnorarFalha(kModulo, QStringLiteral("trabalhador da fila"));
+                        }
+                        rodada.Liberar();
+                        g_rodada = nullptr;
+                    }
+                    conexao.close();
+                }
+                QSqlDatabase::removeDatabase(nome);
+            });
+        trabalhar(db);
+        for (std::thread& t : outros) t.join();
+        r.candidatos = candidatos.load();
+        r.despachados = despachados.load();
+        r.aguardando = aguardando.load();
         GravarLog(db, QStringLiteral("TICK_FIM"),
                   QStringLiteral("cand=%1 disp=%2 aguard=%3").arg(r.candidatos).arg(r.despachados).arg(r.aguardando));
     } catch (const std::exception& e) {

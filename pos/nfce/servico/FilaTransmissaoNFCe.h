@@ -6,7 +6,7 @@
 //
 // A pass re-reads NFCE_MASTER: pending receipts ("G", "R", "O", not paused by ABERTO "N")
 // whose last attempt is older than the wait their attempt count asks for are handed one by one
-// to the callback, which retransmits them. The wait is computed by the database against its own
+// to the callback, which retransmits them (by one worker, or by several at once when so set). The wait is computed by the database against its own
 // CURRENT_TIMESTAMP, the same clock that wrote ULTIMA_TENTATIVA. Every step leaves a LOG_NFCE
 // row with terminal "FILA".
 #include <QObject>
@@ -92,6 +92,13 @@ public:
     void ProcessarAgora();
 
     bool Processando() const { return m_processando.load(); }
+    // Receipts of a pass sent at the same time (1 by default, at most kMaxTrabalhadores): each
+    // further worker is a thread with a connection and a pass (TRodadaFila) of its own, taking
+    // the next due receipt of the pass; the claim keeps any receipt to one of them. Takes effect
+    // at the next pass.
+    static constexpr int kMaxTrabalhadores = 8;
+    void DefinirTrabalhadores(int ATrabalhadores);
+    int Trabalhadores() const { return m_trabalhadores.load(); }
     int IntervaloMinutos() const { return FIntervaloMinutos; }
     QTimer* Timer() const { return FTimer; }
     void DefinirCallback(TCallbackRetransmissao c);
@@ -128,6 +135,7 @@ private:
     int FIntervaloMinutos = 5;
     bool m_primeiraAntecipada = false;
     std::atomic<bool> m_processando{false};
+    std::atomic<int> m_trabalhadores{1};
     std::atomic<bool> m_interromper{false};
     std::thread m_trabalhador;
     TResumoRodadaFila m_ultima;

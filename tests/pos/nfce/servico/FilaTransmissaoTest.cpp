@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -352,6 +354,50 @@ TEST_F(FilaTest, RodadaNoTrabalhadorComConexaoPropria)
     EXPECT_EQ(vistos.count("TICK_INI|Inicio da varredura da fila"), 2);
     q.finish();
     ASSERT_TRUE(janela.rollback());
+}
+
+// Several workers: every due receipt goes to the callback exactly once, on workers with a
+// connection and a pass of their own, and the pass's counters and rows are those of one worker.
+TEST_F(FilaTest, VariosTrabalhadoresCadaReciboUmaVez)
+{
+    for (int i = 1; i <= 12; ++i) receita(i, "G", QVariant(), 0, -1, 1);
+    receita(13, "R", QVariant(), 2, 10); // waits a minute
+    std::mutex mm;
+    std::set<QString> conexoes;
+    std::set<Qt::HANDLE> threads;
+    std::atomic<int> aoMesmoTempo{0}, maximo{0};
+    auto fila = novaFila([&](int, int) {
+        const int agora = ++aoMesmoTempo;
+        for (int m = maximo.load(); agora > m && !maximo.compare_exchange_weak(m, agora);) {}
+        TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
+        {
+            std::lock_guard lk(mm);
+            if (r) conexoes.insert(r->Conexao().connectionName());
+            threads.insert(QThread::currentThreadId());
+        }
+        QThread::msleep(30);
+        --aoMesmoTempo;
+        return true;
+    });
+    EXPECT_EQ(fila->Trabalhadores(), 1);
+    fila->DefinirTrabalhadores(0);
+    EXPECT_EQ(fila->Trabalhadores(), 1);
+    fila->DefinirTrabalhadores(99);
+    EXPECT_EQ(fila->Trabalhadores(), TFilaTransmissaoNFCe::kMaxTrabalhadores);
+    fila->DefinirTrabalhadores(3);
+    std::vector<int> vistas = rodada(*fila);
+    std::sort(vistas.begin(), vistas.end());
+    EXPECT_EQ(vistas, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(threads.size(), 3u);
+    EXPECT_EQ(conexoes.size(), 3u);
+    EXPECT_GE(maximo.load(), 2);
+    EXPECT_EQ(mensagens(QStringLiteral("RETRY_OK")).size(), 12);
+    EXPECT_EQ(mensagens(QStringLiteral("TICK_FIM")), QStringList{QStringLiteral("cand=13 disp=12 aguard=1")});
+    const TResumoRodadaFila r = fila->UltimaRodada();
+    EXPECT_EQ(r.candidatos, 13);
+    EXPECT_EQ(r.despachados, 12);
+    EXPECT_EQ(r.aguardando, 1);
+    EXPECT_EQ(TFilaTransmissaoNFCe::RodadaAtual(), nullptr);
 }
 
 // Parar waits for the pass in progress; no receipt after the one in the callback's hands is

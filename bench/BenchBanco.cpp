@@ -25,6 +25,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -269,16 +270,35 @@ struct Lado
 {
     std::vector<int> numeros;
     qint64 piorUs = 0;
+    int esperasNoPior = 0; // the counter's waits after a conflict in its slowest call
 };
 
-Lado Chamar(TDados& d, int chamadas)
+// The real machine, its waits counted.
+class MaquinaContada : public TAmbiente
+{
+public:
+    void Aguardar(int ms) override
+    {
+        ++esperas;
+        TAmbiente::Aguardar(ms);
+    }
+    int esperas = 0;
+};
+
+// `esperas`: the waits the machine counted so far (null: not counted).
+Lado Chamar(TDados& d, int chamadas, const std::function<int()>& esperas = {})
 {
     Lado l;
     QElapsedTimer t;
     for (int i = 0; i < chamadas; ++i) {
+        const int antes = esperas ? esperas() : 0;
         t.start();
         l.numeros.push_back(d.ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false));
-        l.piorUs = std::max(l.piorUs, t.nsecsElapsed() / 1000);
+        const qint64 us = t.nsecsElapsed() / 1000;
+        if (us > l.piorUs) {
+            l.piorUs = us;
+            l.esperasNoPior = esperas ? esperas() - antes : 0;
+        }
     }
     return l;
 }
@@ -294,10 +314,11 @@ int Filho(const QString& arquivo, int chamadas)
     const int primeiro = d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);
     std::printf("pronto\n");
     std::fflush(stdout);
-    Lado l = Chamar(*d, chamadas - 1);
+    Lado l = Chamar(*d, chamadas - 1, [contador] { return contador->Esperas(); });
     l.numeros.insert(l.numeros.begin(), primeiro);
     for (int n : l.numeros) std::printf("%d\n", n);
     std::printf("pior %lld\n", static_cast<long long>(l.piorUs));
+    std::printf("esperas_no_pior %d\n", l.esperasNoPior);
     std::printf("conflitos %d\n", contador->Esperas());
     return 0;
 }
@@ -307,8 +328,13 @@ int Filho(const QString& arquivo, int chamadas)
 void BM_ContadorDoisProcessos(benchmark::State& state)
 {
     const int chamadas = int(state.range(0));
-    qint64 piorUs = 0;
-    int rodadasLentas = 0, duplicadosTotal = 0, lacunasTotal = 0, conflitos = 0;
+    qint64 piorUs = 0, piorPaiUs = 0, piorFilhoUs = 0;
+    int rodadasLentas = 0, duplicadosTotal = 0, lacunasTotal = 0, conflitos = 0, esperasPiorPai = 0,
+        esperasPiorFilho = 0;
+    // This side's waits counted on the real machine (the other side counts its own).
+    auto maquina = std::make_unique<MaquinaContada>();
+    MaquinaContada* contada = maquina.get();
+    TServico<TAmbiente>::Troca troca(std::move(maquina));
     for (auto _ : state) {
         state.PauseTiming();
         const QString arquivo = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("dois.fdb"));
@@ -322,7 +348,7 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
         QByteArray inicio;
         while (!inicio.contains("pronto\n") && filho.waitForReadyRead(60000)) inicio += filho.readAllStandardOutput();
         state.ResumeTiming();
-        const Lado pai = Chamar(*d, chamadas);
+        const Lado pai = Chamar(*d, chamadas, [contada] { return contada->esperas; });
         filho.waitForFinished(600000);
         state.PauseTiming();
         Lado outro;
@@ -333,6 +359,8 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
                 outro.piorUs = linha.mid(5).toLongLong();
             else if (linha.startsWith("conflitos "))
                 conflitos += linha.mid(10).toInt();
+            else if (linha.startsWith("esperas_no_pior "))
+                outro.esperasNoPior = linha.mid(16).toInt();
             else if (!linha.isEmpty())
                 outro.numeros.push_back(linha.toInt());
         }
@@ -345,6 +373,8 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
         const int lacunas = unicos.empty() ? 0 : (*unicos.rbegin() - *unicos.begin() + 1) - int(unicos.size());
         const qint64 pior = std::max(pai.piorUs, outro.piorUs);
         piorUs = std::max(piorUs, pior);
+        if (pai.piorUs > piorPaiUs) piorPaiUs = pai.piorUs, esperasPiorPai = pai.esperasNoPior;
+        if (outro.piorUs > piorFilhoUs) piorFilhoUs = outro.piorUs, esperasPiorFilho = outro.esperasNoPior;
         if (pior >= 20000) ++rodadasLentas;
         duplicadosTotal += duplicados;
         lacunasTotal += lacunas;
@@ -358,6 +388,10 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
     state.counters["duplicados"] = duplicadosTotal;
     state.counters["lacunas"] = lacunasTotal;
     state.counters["conflitos_filho"] = conflitos;
+    state.counters["pior_pai_ms"] = double(piorPaiUs) / 1000.0;
+    state.counters["pior_filho_ms"] = double(piorFilhoUs) / 1000.0;
+    state.counters["esperas_pior_pai"] = esperasPiorPai;
+    state.counters["esperas_pior_filho"] = esperasPiorFilho;
 }
 BENCHMARK(BM_ContadorDoisProcessos)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContadorDoisProcessos)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();

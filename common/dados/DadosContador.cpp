@@ -14,11 +14,16 @@
 
 namespace {
 // A lock conflict between terminals is retried: the engine already waited for the other
-// terminal's commit (at most kTempoTravaSeg). A terminal that keeps losing to others asking in
-// step with it (one conflict after the other) leaves that step with a short random pause; it gives
-// up once its retries took as long as one lock wait (kTempoTravaSeg), since a failed call here
-// stops a sale. kTentativasProximo only bounds a clock that never moves.
+// terminal's commit (at most kTempoTravaSeg), so the next attempt goes at once. Each such wait
+// lasts one short transaction of the other terminal, and a terminal that lost once wins the next
+// race about as often as not; a pause only lets the others take more numbers meanwhile. A terminal
+// that keeps losing to others asking in step with it (kImediatas conflicts one after the other)
+// leaves that step with a short random pause (1 to kPausaMaximaMs); it gives up once its retries
+// took as long as one lock wait (kTempoTravaSeg), since a failed call here stops a sale.
+// kTentativasProximo only bounds a clock that never moves.
 constexpr int kTentativasProximo = 1000;
+constexpr int kImediatas = 12;
+constexpr int kPausaMaximaMs = 4;
 constexpr int kTentativasDevolver = 3;
 constexpr int kTempoTravaSeg = 10;
 
@@ -146,7 +151,9 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
                 desde.elapsed() >= qint64(kTempoTravaSeg) * 1000)
                 throw EDados(QStringLiteral("ProximoNumeroFiscal: ") + e.Texto());
             TAmbiente::Atual().Aguardar(
-                tentativa <= 3 ? 0 : int(QRandomGenerator::global()->bounded(1, std::min(tentativa, 20) + 1)));
+                tentativa <= kImediatas
+                    ? 0
+                    : int(QRandomGenerator::global()->bounded(1, std::min(tentativa - kImediatas, kPausaMaximaMs) + 1)));
         }
     }
 }

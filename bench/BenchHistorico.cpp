@@ -6,6 +6,8 @@
 //                      parameter form (its rows, the details of the first part) and the preview
 //                      window with its first page drawn
 //   BM_PrimeiraPaginaResumida the same for the summary ("RESUMIDO": the documents without details)
+//   BM_Partes          the next twenty parts after the first page, as the preview reads them while
+//                      the first page is shown
 //   BM_RelatorioInteiro the report built and every part read (as the PDF and printing need it),
 //                      the first 60 lines drawn into a PDF
 // The goal: the first page within 3 s.
@@ -135,6 +137,29 @@ void BM_PrimeiraPagina(benchmark::State& state)
 }
 BENCHMARK(BM_PrimeiraPagina)->Name("BM_PrimeiraPagina")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrimeiraPagina)->Name("BM_PrimeiraPaginaResumida")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Partes(benchmark::State& state)
+{
+    TDados& d = *loja().dados;
+    TFrmParametros f(d);
+    anoNoFormulario(f);
+    int linhas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TRelatorioPintado> r = f.MontarRelatorio();
+        if (!r) {
+            state.SkipWithError("relatorio nao montado");
+            break;
+        }
+        r->LerParte();
+        state.ResumeTiming();
+        for (int i = 0; i < 20; ++i) r->LerParte();
+        linhas = r->LinhasLidas();
+        d.Commit();
+    }
+    state.counters["linhas_lidas"] = linhas;
+}
+BENCHMARK(BM_Partes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RelatorioInteiro(benchmark::State& state)
 {

@@ -72,6 +72,28 @@ TConjuntoHistorico THistorico::ler(const QString& sql, const QVariantList& valor
     return LerConjunto(m_dados, sql, valores);
 }
 
+TConjuntoHistorico THistorico::ler(const QString& sql, const QVariantList& valores, const QStringList& campos)
+{
+    // The fields as given: the driver's record() would ask the server about every NUMERIC column
+    // again on each of the many queries of a report read in parts.
+    QSqlQuery q(m_dados.Conexao());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores.at(i));
+    if (!q.exec()) throw ErroBanco(q.lastError());
+    TConjuntoHistorico c;
+    c.campos = campos;
+    const int n = int(campos.size());
+    while (q.next()) {
+        QVariantList l;
+        l.reserve(n + 1);
+        for (int i = 0; i < n; ++i) l << q.value(i);
+        c.linhas << std::move(l);
+    }
+    return c;
+}
+
 QHash<int, QString> THistorico::nomes(const QString& tabela, const QString& coluna, const QList<int>& codigos)
 {
     QHash<int, QString> r;
@@ -88,19 +110,18 @@ QHash<int, QString> THistorico::nomes(const QString& tabela, const QString& colu
     if (faltam.isEmpty()) return r;
     const QString base =
         QStringLiteral("SELECT CODIGO, %1 FROM %2 WHERE ").arg(IdentificadorSql(coluna), IdentificadorSql(tabela));
+    const QStringList campos{QStringLiteral("CODIGO"), coluna};
     const auto guardar = [&](const TConjuntoHistorico& c) {
         for (const QVariantList& l : c.linhas) cache.insert(l.at(0).toInt(), l.at(1).toString());
     };
     if (faltam.size() > kCodigosPorConsulta) {
         // Many codes: one pass over their range costs less than lists of codes.
         const auto [menor, maior] = std::minmax_element(faltam.cbegin(), faltam.cend());
-        guardar(ler(base + QStringLiteral("CODIGO BETWEEN ? AND ?"), {*menor, *maior}));
+        guardar(ler(base + QStringLiteral("CODIGO BETWEEN ? AND ?"), {*menor, *maior}, campos));
     } else {
         QVariantList valores;
         for (int c : faltam) valores << c;
-        guardar(ler(base + QStringLiteral("CODIGO IN (") +
-                        QStringList(faltam.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-                    valores));
+        guardar(ler(base + QStringLiteral("CODIGO IN (") + marcas(faltam.size()) + QLatin1Char(')'), valores, campos));
     }
     for (int c : faltam) {
         const auto it = cache.constFind(c);
@@ -251,36 +272,40 @@ void THistorico::AbrirDetalhesDe(int de, int ate)
         c.campos = campos;
         return c;
     };
-    const QStringList itens{QStringLiteral("ID_PRODUTO"), QStringLiteral("DESCRICAO"), QStringLiteral("QTD"),
-                            QStringLiteral("PRECO"), QStringLiteral("TOTAL")};
+    // The fields of each list, as Abrir gives them (DESCRICAO of the items put in by comDescricao).
+    const QStringList itens{QStringLiteral("ID_PRODUTO"), QStringLiteral("QTD"), QStringLiteral("PRECO"),
+                            QStringLiteral("TOTAL")};
+    const QStringList itensV = QStringList{QStringLiteral("FKVENDA"), QStringLiteral("ITEM")} + itens;
+    const QStringList itensN = QStringList{QStringLiteral("FKNFE"), QStringLiteral("ITEM")} + itens;
+    const QStringList pagosV{QStringLiteral("VENDAS_MASTER"), QStringLiteral("DESCRICAO"), QStringLiteral("VALOR")};
+    const QStringList pagosN{QStringLiteral("FK_NFE"), QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"),
+                             QStringLiteral("ORDEM")};
     if (vendas.isEmpty()) {
-        definir(QStringLiteral("frxDBItensV"), vazio(QStringList{QStringLiteral("FKVENDA"), QStringLiteral("ITEM")} + itens));
-        definir(QStringLiteral("frxDBFPG"), vazio({QStringLiteral("VENDAS_MASTER"), QStringLiteral("DESCRICAO"),
-                                                   QStringLiteral("VALOR")}));
+        definir(QStringLiteral("frxDBItensV"), comDescricao(vazio(itensV)));
+        definir(QStringLiteral("frxDBFPG"), vazio(pagosV));
     } else {
         definir(QStringLiteral("frxDBItensV"),
                 comDescricao(ler(QStringLiteral("SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
                                                 "VENDAS_DETALHE D WHERE D.FKVENDA IN (") +
                                      marcas(vendas.size()) + QStringLiteral(") ORDER BY D.FKVENDA, D.ITEM, D.CODIGO"),
-                                 vendas)));
+                                 vendas, itensV)));
         TConjuntoHistorico fpg = ler(QStringLiteral("SELECT F.VENDAS_MASTER, F.ID_FORMA AS DESCRICAO, F.VALOR FROM "
                                                     "VENDAS_FPG F WHERE F.VALOR > 0 AND F.VENDAS_MASTER IN (") +
                                          marcas(vendas.size()) + QStringLiteral(") ORDER BY F.VENDAS_MASTER, F.CODIGO"),
-                                     vendas);
+                                     vendas, pagosV);
         trocarPorNomes(fpg, 1, QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("DESCRICAO"));
         definir(QStringLiteral("frxDBFPG"), std::move(fpg));
     }
     if (notas.isEmpty()) {
-        definir(QStringLiteral("frxDBItensNFe"), vazio(QStringList{QStringLiteral("FKNFE"), QStringLiteral("ITEM")} + itens));
-        definir(QStringLiteral("frxDBFPG_NFE"), vazio({QStringLiteral("FK_NFE"), QStringLiteral("DESCRICAO"),
-                                                       QStringLiteral("VALOR"), QStringLiteral("ORDEM")}));
+        definir(QStringLiteral("frxDBItensNFe"), comDescricao(vazio(itensN)));
+        definir(QStringLiteral("frxDBFPG_NFE"), vazio(pagosN));
         return;
     }
     definir(QStringLiteral("frxDBItensNFe"),
             comDescricao(ler(QStringLiteral("SELECT D.FKNFE, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
                                             "NFE_DETALHE D WHERE D.FKNFE IN (") +
                                  marcas(notas.size()) + QStringLiteral(") ORDER BY D.FKNFE, D.ITEM, D.CODIGO"),
-                             notas)));
+                             notas, itensN)));
     definir(QStringLiteral("frxDBFPG_NFE"),
             ler(QStringLiteral("SELECT X.FK_NFE, CAST('A VISTA' AS VARCHAR(10)) AS DESCRICAO, X.ENTRADA AS VALOR, "
                                "X.CODIGO AS ORDEM FROM CAIXA X WHERE X.ENTRADA > 0 AND X.FK_NFE IN (") +
@@ -288,7 +313,7 @@ void THistorico::AbrirDetalhesDe(int de, int ate)
                     QStringLiteral(") UNION ALL SELECT R.FK_NFE, CAST('A PRAZO' AS VARCHAR(10)), SUM(R.VALOR), "
                                    "2147483647 FROM CRECEBER R WHERE R.FK_NFE IN (") +
                     marcas(notas.size()) + QStringLiteral(") GROUP BY R.FK_NFE HAVING SUM(R.VALOR) > 0 ORDER BY 1, 4"),
-                notas + notas));
+                notas + notas, pagosN));
 }
 
 void THistorico::abrirVendas(const TParametrosHistorico& p)

@@ -80,6 +80,8 @@ private:
     // "?,?,..." for `n` values.
     static QString marcas(int n);
     TConjuntoHistorico ler(const QString& sql, const QVariantList& valores);
+    // The same with the select list's field names given (the driver not asked for them).
+    TConjuntoHistorico ler(const QString& sql, const QVariantList& valores, const QStringList& campos);
     // CODIGO -> `coluna` of `tabela` for the codes (those without a row left out), kept for the run.
     QHash<int, QString> nomes(const QString& tabela, const QString& coluna, const QList<int>& codigos);
     // The codes of column `coluna` of the rows replaced by their names (null when not found).

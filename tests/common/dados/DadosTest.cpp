@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "common/base/Currency.h"
 #include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/Versao.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using testsupport::BancoTeste;
 
@@ -234,6 +236,59 @@ TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
     EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_TERMINAIS").toInt(), 1);
     EXPECT_EQ(dados->Terminal("MODELO").toString(), "EPSON");
     EXPECT_EQ(dados->Terminal("DATA_SISTEMA").toDate(), QDate::currentDate().addDays(3));
+}
+
+// The terminal's row (read again at every receipt and print) comes with the names and values the
+// driver gives, without the driver's question about each NUMERIC column of the table (seen from
+// another connection in the server's monitoring tables: the indexed reads of the first one).
+TEST_F(Terminal, RowReadWithoutAQuestionPerNumericColumn)
+{
+    TServico<TAmbiente>::Troca nome(TAmbienteFixo::RelogioReal(QStringLiteral("PDV7")));
+    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'Loja')");
+    dados->AbreEmpresa();
+    dados->CriaTerminal();
+    dados->Executa("UPDATE VENDAS_TERMINAIS SET MARGEM_SUPERIOR = 1.25, MARGEM_ESQUERDA = -0.5, SERIE = '7'");
+    dados->Commit();
+    auto outra = OutraConexao();
+    const qint64 anexo = dados->Valor("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+    dados->Commit();
+    auto leituras = [&] {
+        outra->Commit();
+        const qint64 n = outra
+                             ->Valor("SELECT R.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS A JOIN MON$RECORD_STATS R "
+                                     "ON R.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = ?",
+                                     {anexo})
+                             .toLongLong();
+        outra->Commit();
+        return n;
+    };
+
+    dados->AbreTerminalRow();
+    const qint64 antes = leituras();
+    dados->AbreTerminalRow();
+    const qint64 pelaLeitura = leituras() - antes;
+
+    // The driver's own reading of the row: the same names and values.
+    QVariantMap peloDriver;
+    {
+        QSqlQuery q = dados->Executa("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?", {"PDV7"});
+        ASSERT_TRUE(q.next());
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) peloDriver.insert(r.fieldName(i).toUpper(), q.value(i));
+    }
+    dados->Commit();
+    const qint64 doDriver = leituras() - antes - pelaLeitura;
+    for (auto it = peloDriver.cbegin(); it != peloDriver.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QVariant v = dados->Terminal(it.key());
+        EXPECT_EQ(v.isNull(), it.value().isNull());
+        EXPECT_EQ(v.toString(), it.value().toString());
+    }
+    EXPECT_EQ(Currency::fromVariant(dados->Terminal("MARGEM_SUPERIOR")), Currency::parse("1.25").value());
+    EXPECT_EQ(Currency::fromVariant(dados->Terminal("MARGEM_ESQUERDA")), Currency::parse("-0.5").value());
+    EXPECT_EQ(dados->Terminal("SERIE").toString().trimmed(), "7");
+    EXPECT_GE(doDriver, 6) << doDriver; // six NUMERIC columns, one question each
+    EXPECT_LT(pelaLeitura * 3, doDriver) << pelaLeitura;
 }
 
 TEST_F(Terminal, SaleScreenMode)

@@ -7,6 +7,7 @@
 #include "common/base/FiscException.h"
 #include "common/dados/Dados.h"
 #include "common/dados/ExcecoesDados.h"
+#include "common/db/ComandosPreparados.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QHash>
@@ -173,14 +174,16 @@ bool TDados::VerificaCodigoVenda(int Codigo)
 
 bool TDados::VinculacaoPagObrigatoriaCE()
 {
-    QSqlQuery q(Conexao());
-    if (!q.exec(QStringLiteral("SELECT FIRST 1 UF, CRT, OBRIG_VINC_PAG, DT_VIGENCIA_VINC_PAG FROM EMPRESA")))
-        throw ErroBanco(q.lastError());
-    if (!q.next()) return false;
-    if (q.value(0).toString().trimmed() != QLatin1String("CE")) return false;
-    if (!q.value(1).isNull() && q.value(1).toInt() == 4) return false;
-    if (q.value(2).toString().trimmed() != QLatin1String("S")) return false;
-    const QVariant vigencia = q.value(3);
+    // Asked for every receipt: through the connection's prepared statements.
+    TLeituraPreparada leitura(Conexao());
+    const TLinhasLidas r =
+        leitura.Consultar(QStringLiteral("SELECT FIRST 1 UF, CRT, OBRIG_VINC_PAG, DT_VIGENCIA_VINC_PAG FROM EMPRESA"));
+    if (r.empty()) return false;
+    const QVariantList& q = r[0];
+    if (q.at(0).toString().trimmed() != QLatin1String("CE")) return false;
+    if (!q.at(1).isNull() && q.at(1).toInt() == 4) return false;
+    if (q.at(2).toString().trimmed() != QLatin1String("S")) return false;
+    const QVariant vigencia = q.at(3);
     if (vigencia.isNull()) return true;
     const QDate inicio = vigencia.toDate();
     if (!inicio.isValid() || inicio <= QDate(1899, 12, 30)) return true; // no start date set

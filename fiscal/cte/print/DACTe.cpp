@@ -1,5 +1,7 @@
 #include "fiscal/cte/print/DACTe.h"
 
+#include "fiscal/cte/print/MontagemDACTe.h"
+
 #include "common/base/FiscException.h"
 #include "common/base/FiscMascaras.h"
 #include "fiscal/engine/ChaveAcesso.h"
@@ -13,26 +15,12 @@
 #include <QFileInfo>
 
 using namespace RLMontagem;
+using MontagemDACTe::campo;
+using MontagemDACTe::fonte;
 
 namespace TDACTe {
 
 namespace {
-
-TRLFonte fonte(double px, bool negrito = false)
-{
-    return Fonte(px, negrito, QStringLiteral("Arial"));
-}
-
-// A boxed cell: the caption small at its top, the value below.
-double campo(TRLBanda& b, double x, double y, double w, double h, const QString& rotulo, const QString& valor,
-             Qt::Alignment a = Qt::AlignLeft)
-{
-    const TRLFonte fr = fonte(7), fv = fonte(9);
-    Quadro(b, x, y, w, h);
-    Rotulo(b, rotulo, x + 3, y + 1, w - 6, fr);
-    Rotulo(b, valor, x + 3, y + h - RLFontes::AlturaLinha(fv) - 2, w - 6, fv, a);
-    return y + h;
-}
 
 // Money as printed: grouped thousands and the decimal comma.
 QString dinheiro(const Currency& c, int casas = 2)
@@ -223,13 +211,7 @@ void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
         else
             campo(b, 6.75 * w8, y, W - 6.75 * w8, 28, QStringLiteral("TOMADOR"), tomador(c));
         y += 28;
-        Quadro(b, 0, y, W, 34);
-        TRLCodigoBarras& cb = b.Adicionar<TRLCodigoBarras>(QStringLiteral("rlBarraChave"));
-        cb.Dados = chave;
-        cb.Subconjunto = RLCodigo128::Subconjunto::C;
-        cb.Margem = 16;
-        cb.DefinirGeometria(W * 0.15, y + 3, W * 0.7, 28);
-        y += 34;
+        y = MontagemDACTe::barraChave(b, W, y, chave);
         campo(b, 0, y, W * 0.62, 28, QStringLiteral("CHAVE DE ACESSO"), FiscDFeUtil::FormatarChaveAcesso(chave), Qt::AlignHCenter);
         campo(b, W * 0.62, y, W * 0.38, 28, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
               c.protCTe.nProt.isEmpty() ? QString()
@@ -287,17 +269,7 @@ void montar(TRLRelatorio& r, const TCTe& c, const QString& sistema)
         return true;
     };
 
-    TRLBanda& rod = r.AdicionarBanda(TRLTipoBanda::Rodape, QStringLiteral("rlbRodape"));
-    rod.CrescerAuto = false;
-    rod.BeforePrint = [&r, sistema](TRLBanda& b) {
-        b.Limpar();
-        const double W = r.LarguraDisponivel();
-        Linha(b, 0, 1, W);
-        Rotulo(b, sistema.trimmed().isEmpty() ? QStringLiteral("Fisc - sistema de gestão") : sistema.trimmed(), 0, 4, W, fonte(7),
-               Qt::AlignRight);
-        b.Altura = 16;
-        return true;
-    };
+    MontagemDACTe::rodape(r, sistema);
 }
 
 } // namespace

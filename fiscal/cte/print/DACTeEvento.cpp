@@ -1,5 +1,7 @@
 #include "fiscal/cte/print/DACTeEvento.h"
 
+#include "fiscal/cte/print/MontagemDACTe.h"
+
 #include "common/base/FiscException.h"
 #include "common/base/FiscMascaras.h"
 #include "fiscal/engine/ChaveAcesso.h"
@@ -14,6 +16,8 @@
 #include <QXmlStreamReader>
 
 using namespace RLMontagem;
+using MontagemDACTe::campo;
+using MontagemDACTe::fonte;
 
 namespace TDACTeEvento {
 
@@ -22,21 +26,6 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-TRLFonte fonte(double px, bool negrito = false)
-{
-    return Fonte(px, negrito, QStringLiteral("Arial"));
-}
-
-double campo(TRLBanda& b, double x, double y, double w, double h, const QString& rotulo, const QString& valor,
-             Qt::Alignment a = Qt::AlignLeft)
-{
-    const TRLFonte fr = fonte(7), fv = fonte(9);
-    Quadro(b, x, y, w, h);
-    Rotulo(b, rotulo, x + 3, y + 1, w - 6, fr);
-    Rotulo(b, valor, x + 3, y + h - RLFontes::AlturaLinha(fv) - 2, w - 6, fv, a);
-    return y + h;
 }
 
 QDateTime dataHora(const QString& t)
@@ -160,13 +149,7 @@ TRLDocumento Preparar(const TEventoCTeImpresso& e, const TCTe* cte, const QStrin
             campo(b, 3 * w4, y, w4, 28, QStringLiteral("DATA DE EMISSÃO"), FiscTextoRelatorio::FormatDateTimeBr(cte->ide.dhEmi));
             y += 28;
         }
-        Quadro(b, 0, y, W, 34);
-        TRLCodigoBarras& cb = b.Adicionar<TRLCodigoBarras>(QStringLiteral("rlBarraChave"));
-        cb.Dados = e.chave;
-        cb.Subconjunto = RLCodigo128::Subconjunto::C;
-        cb.Margem = 16;
-        cb.DefinirGeometria(W * 0.15, y + 3, W * 0.7, 28);
-        y += 34;
+        y = MontagemDACTe::barraChave(b, W, y, e.chave);
         campo(b, 0, y, W, 28, QStringLiteral("CHAVE DE ACESSO"), FiscDFeUtil::FormatarChaveAcesso(e.chave), Qt::AlignHCenter);
         y += 32;
         if (cte) {
@@ -247,16 +230,7 @@ TRLDocumento Preparar(const TEventoCTeImpresso& e, const TCTe* cte, const QStrin
         b.Altura = y;
         return true;
     };
-    TRLBanda& rod = r.AdicionarBanda(TRLTipoBanda::Rodape, QStringLiteral("rlbRodape"));
-    rod.CrescerAuto = false;
-    rod.BeforePrint = [&r, sistema](TRLBanda& b) {
-        b.Limpar();
-        const double W = r.LarguraDisponivel();
-        Linha(b, 0, 1, W);
-        Rotulo(b, sistema.trimmed().isEmpty() ? u("Fisc - sistema de gestão") : sistema.trimmed(), 0, 4, W, fonte(7), Qt::AlignRight);
-        b.Altura = 16;
-        return true;
-    };
+    MontagemDACTe::rodape(r, sistema);
     return r.Preparar();
 }
 

@@ -237,4 +237,16 @@ std::unique_ptr<TRelatorioPintado> RelatorioListaCTe(TDados& dados, const QStrin
     return r;
 }
 
+void VisualizarRelatorioCTe(QPushButton* botao, const std::function<std::unique_ptr<TRelatorioPintado>()>& relatorio,
+                            const std::function<void(const std::exception&)>& falha, QWidget* pai)
+{
+    botao->setEnabled(false);
+    try {
+        relatorio()->Visualizar(pai);
+    } catch (const std::exception& e) {
+        falha(e);
+    }
+    botao->setEnabled(true);
+}
+
 } // namespace transporte

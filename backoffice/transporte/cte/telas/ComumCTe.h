@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QDateEdit;
@@ -39,11 +40,23 @@ TdmCTe* ModuloCTe();
 // A failure of a list's action: logged under `onde` and shown.
 void FalhaCTe(const std::exception& e, const QString& onde);
 
+// The grid, boxes and buttons of the correction-letter panel.
+struct TCamposCartaCTe
+{
+    QTableWidget* DBGridCarta = nullptr;
+    QLineEdit* edtGrupo = nullptr;
+    QLineEdit* edtCampo = nullptr;
+    QLineEdit* edtValor = nullptr;
+    QPushButton* btnAdicionarCarta = nullptr;
+    QPushButton* btnEnviarCarta = nullptr;
+    QPushButton* btnFecharCarta = nullptr;
+};
+
 // "Carta de Correção": the CT-e's letters (highest sequence first) in a grid, "Grupo", "Campo" and
 // "Valor" for a new correction, "Adicionar" (the next sequence, committed), "Enviar" (the newest
 // letter with every correction; registered: "Carta de correção registrada com sucesso!" and the
 // event's page printed and kept as PDF) and "Fechar" (hidden).
-class TPainelCartaCTe : public QGroupBox
+class TPainelCartaCTe : public QGroupBox, public TCamposCartaCTe
 {
     Q_OBJECT
 public:
@@ -55,13 +68,6 @@ public:
     void btnEnviarCartaClick();
     void btnFecharCartaClick();
 
-    QTableWidget* DBGridCarta = nullptr;
-    QLineEdit* edtGrupo = nullptr;
-    QLineEdit* edtCampo = nullptr;
-    QLineEdit* edtValor = nullptr;
-    QPushButton* btnAdicionarCarta = nullptr;
-    QPushButton* btnEnviarCarta = nullptr;
-    QPushButton* btnFecharCarta = nullptr;
     // The event page's PDF of the last letter registered.
     QString UltimoPDFEvento;
 
@@ -89,5 +95,10 @@ struct TLinhaRelatorioCTe
 // status, total) and "Total -->" with their sum.
 std::unique_ptr<TRelatorioPintado> RelatorioListaCTe(TDados& dados, const QString& nome, const QDate& de, const QDate& ate,
                                                      const QVector<TLinhaRelatorioCTe>& linhas);
+
+// "Relatório": the report made by `relatorio` previewed over `pai`, `botao` disabled meanwhile; a
+// failure goes to `falha`.
+void VisualizarRelatorioCTe(QPushButton* botao, const std::function<std::unique_ptr<TRelatorioPintado>()>& relatorio,
+                            const std::function<void(const std::exception&)>& falha, QWidget* pai);
 
 } // namespace transporte

@@ -95,13 +95,7 @@ TfrmConsCTe_Rodo::TfrmConsCTe_Rodo(TDados& dados, const QString& menu, QWidget* 
     raiz->addLayout(rodape);
 
     pnlCarta = new TPainelCartaCTe(FDados, m_lista.Cartas(), this);
-    DBGridCarta = pnlCarta->DBGridCarta;
-    edtGrupo = pnlCarta->edtGrupo;
-    edtCampo = pnlCarta->edtCampo;
-    edtValor = pnlCarta->edtValor;
-    btnAdicionarCarta = pnlCarta->btnAdicionarCarta;
-    btnEnviarCarta = pnlCarta->btnEnviarCarta;
-    btnFecharCarta = pnlCarta->btnFecharCarta;
+    static_cast<TCamposCartaCTe&>(*this) = *pnlCarta;
     raiz->addWidget(pnlCarta);
 
     connect(btnFiltrarPeriodo, &QPushButton::clicked, this, [this] { Filtrar(); });
@@ -308,13 +302,7 @@ std::unique_ptr<TRelatorioPintado> TfrmConsCTe_Rodo::Relatorio()
 void TfrmConsCTe_Rodo::btnRelatorioClick()
 {
     if (m_lista.Linhas().empty()) return;
-    btnRelatorio->setEnabled(false);
-    try {
-        Relatorio()->Visualizar(this);
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    btnRelatorio->setEnabled(true);
+    VisualizarRelatorioCTe(btnRelatorio, [this] { return Relatorio(); }, [this](const std::exception& e) { falha(e); }, this);
 }
 
 void TfrmConsCTe_Rodo::btnInutilizarClick()

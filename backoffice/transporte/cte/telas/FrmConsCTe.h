@@ -8,6 +8,7 @@
 // WhatsApp, F12 the period. Buttons follow the user's rights and the tab; a hidden or disabled
 // button's key does nothing.
 #include "backoffice/transporte/cte/ListaCTe.h"
+#include "backoffice/transporte/cte/telas/ComumCTe.h"
 
 #include <QWidget>
 
@@ -27,12 +28,11 @@ class TRelatorioPintado;
 namespace transporte {
 
 class TfrmCadCTe;
-class TPainelCartaCTe;
 
 // Registers "TfrmConsCTe_Rodo".
 void RegistrarListaCTe();
 
-class TfrmConsCTe_Rodo : public QWidget
+class TfrmConsCTe_Rodo : public QWidget, public TCamposCartaCTe
 {
     Q_OBJECT
 public:
@@ -85,15 +85,8 @@ public:
     // The DACTE's PDF made by the last F7 or F11.
     QString UltimoPDF;
     QPushButton* btnFechar = nullptr;
-    // "Carta de Correção" (its grid, boxes and buttons below).
+    // "Carta de Correção" (its grid, boxes and buttons are the panel's, under the same names here).
     TPainelCartaCTe* pnlCarta = nullptr;
-    QTableWidget* DBGridCarta = nullptr;
-    QLineEdit* edtGrupo = nullptr;
-    QLineEdit* edtCampo = nullptr;
-    QLineEdit* edtValor = nullptr;
-    QPushButton* btnAdicionarCarta = nullptr;
-    QPushButton* btnEnviarCarta = nullptr;
-    QPushButton* btnFecharCarta = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -537,13 +537,7 @@ std::unique_ptr<TRelatorioPintado> TfrmConsCTe::Relatorio()
 void TfrmConsCTe::btnRelatorioClick()
 {
     if (m_lista.Linhas().empty()) return;
-    btnRelatorio->setEnabled(false);
-    try {
-        Relatorio()->Visualizar(this);
-    } catch (const std::exception& e) {
-        falha(e);
-    }
-    btnRelatorio->setEnabled(true);
+    VisualizarRelatorioCTe(btnRelatorio, [this] { return Relatorio(); }, [this](const std::exception& e) { falha(e); }, this);
 }
 
 } // namespace transporte

@@ -47,6 +47,11 @@ int PortaNcmSandbox()
     return porta("FISC_SANDBOX_NCM", kPortaNcmSandbox);
 }
 
+int PortaSmtpSandbox()
+{
+    return porta("FISC_SANDBOX_SMTP", kPortaSmtpSandbox);
+}
+
 int PortaSefazSandbox()
 {
     return porta("FISC_SANDBOX_SEFAZ", 9444);

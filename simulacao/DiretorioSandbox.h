@@ -33,5 +33,12 @@ inline constexpr int kPortaNcmSandbox = 9446;
 inline constexpr const char* kTokenCosmosSandbox = "treino-cosmos-sandbox";
 int PortaWebSandbox();
 int PortaNcmSandbox();
+// The e-mail server (FISC_SANDBOX_SMTP, 2525; each message in <folder>/emails) and the training
+// login it accepts, which the demo's e-mail settings carry (the password stored enciphered, as
+// every e-mail password). Homologation only: the server keeps messages on 127.0.0.1, sends none.
+inline constexpr int kPortaSmtpSandbox = 2525;
+inline constexpr const char* kSmtpSandboxUsuario = "loja@loja-demonstracao.test";
+inline constexpr const char* kSmtpSandboxSenha = "treino-smtp-sandbox";
+int PortaSmtpSandbox();
 
 } // namespace testsupport

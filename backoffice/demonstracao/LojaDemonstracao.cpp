@@ -1,5 +1,6 @@
 #include "backoffice/demonstracao/LojaDemonstracao.h"
 
+#include "common/base/FiscException.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
@@ -8,7 +9,11 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
 
 namespace {
 
@@ -185,6 +190,22 @@ int demonstracao::DigitoGtin(const QString& semDigito)
     return (10 - soma % 10) % 10;
 }
 
+bool demonstracao::CriarChaveSeloZap()
+{
+    const QString arquivo = TCofre::ArquivoChaveSeloZap();
+    if (QFileInfo::exists(arquivo)) return false;
+    unsigned char bruta[32];
+    if (RAND_bytes(bruta, int(sizeof bruta)) != 1)
+        throw EFiscException("não foi possível gerar a chave do selo das mensagens do WhatsApp");
+    QByteArray chave = QByteArray(reinterpret_cast<const char*>(bruta), int(sizeof bruta)).toHex();
+    OPENSSL_cleanse(bruta, sizeof bruta);
+    chave += '\n';
+    const bool ok = TCofre::Gravar(arquivo, chave);
+    OPENSSL_cleanse(chave.data(), size_t(chave.size()));
+    if (!ok) throw EFiscException("não foi possível gravar " + arquivo.toStdString());
+    return true;
+}
+
 TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemonstracao& o)
 {
     TLojaDemonstracao r;
@@ -234,7 +255,7 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
         "PATHINUTI = ?, PATHPDF = ?, PATHDPEC = ?, PATHSALVARNFE = ?, PATHENVIADA_NFE = ?, PATHCAN_NFE = ?, PATHCCE_NFE = ?, "
         "PATHEVENTO_NFE = ?, PATHINUTI_NFE = ?, PATHPDF_NFE = ?, "
         "MODELO_BALANCA = 1, PREFIXO_BALANCA = '2', BAL_POS_VALOR = 7, BAL_TAM_VALOR = 6, ZERO_BALANCA = 5, "
-        "EMAILHOST = '127.0.0.1', EMAILPORTA = '2525', EMAILUSER = 'loja@loja-demonstracao.test', EMAILSSL = 'N', "
+        "EMAILHOST = '127.0.0.1', EMAILPORTA = ?, EMAILUSER = ?, EMAILSENHA = ?, EMAILSSL = 'N', "
         "EMAILTLS = 'N', CLIENTE_PADRAO = 1, VENDEDOR_PADRAO = 1, TIPO_APLICATIVO = 'N' "
         "WHERE EMPRESA = 1",
         {QString::fromLatin1(demonstracao::kIdCsc),
@@ -257,7 +278,10 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          pasta(o, "nfe/cce"),
          pasta(o, "nfe/evento"),
          pasta(o, "nfe/inutilizacao"),
-         pasta(o, "nfe/pdf")});
+         pasta(o, "nfe/pdf"),
+         QString::number(o.portaSmtp),
+         o.emailUsuario,
+         o.emailSenha.isEmpty() ? QVariant() : QVariant(TCrypt::Crypt(QStringLiteral("C"), o.emailSenha))});
     exec("UPDATE CONFIG SET PREFIXO_BALANCA = '2'");
 
     // NFS-e: the national standard in homologation, its files in the demo folder, the official schemas beside

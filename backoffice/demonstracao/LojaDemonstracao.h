@@ -21,8 +21,11 @@
 //  - NF-e (model 55) in series 1, numbered by the fiscal counter;
 //  - the NFC-e settings complete in homologation: layout 4.00, QR code 2.00, the security code
 //    and its identifier, the official schemas, folders under the demo folder, the A1
-//    certificate's file and password, the OpenSSL/libxml2 libraries.
-// Nothing is written outside the database: the certificate file is made by the caller.
+//    certificate's file and password, the OpenSSL/libxml2 libraries;
+//  - e-mail through the training sandbox's SMTP server on 127.0.0.1 (its port, its training
+//    login; the password stored enciphered as every e-mail password).
+// Nothing is written outside the database: the certificate file is made by the caller, the
+// WhatsApp seal key by demonstracao::CriarChaveSeloZap.
 #include <QString>
 
 class TDados;
@@ -40,6 +43,10 @@ struct TOpcoesLojaDemonstracao
     int portaWeb = 0;
     int portaNcm = 0;
     QString tokenCosmos;
+    // The training sandbox's e-mail server on 127.0.0.1 and the login it accepts.
+    int portaSmtp = 2525;
+    QString emailUsuario = QStringLiteral("loja@loja-demonstracao.test");
+    QString emailSenha; // clear here; stored enciphered. Empty: no password stored
 };
 
 struct TLojaDemonstracao
@@ -61,6 +68,13 @@ inline constexpr const char* kIdCsc = "000001";
 inline constexpr const char* kCsc = "DEMO0123456789ABCDEF0123456789AB";
 // Check digit of a GTIN (EAN-8/12/13/14) whose other digits are `semDigito`.
 int DigitoGtin(const QString& semDigito);
+// The key that seals the WhatsApp messages handed to the messaging program, in the vault
+// (TCofre::ArquivoChaveSeloZap()): 32 random bytes written as 64 hexadecimal characters through
+// TCofre::Gravar, only when the vault has no such file (a key already there, the shop's or an
+// earlier demo's, is kept: the messaging program holds the same one). True when a key was
+// written now. The key is never shown nor logged. Raises EFiscException when it cannot be made
+// or written.
+bool CriarChaveSeloZap();
 } // namespace demonstracao
 
 // Completes the shop in the database of `dados` (committed at the end). Raises on failure.

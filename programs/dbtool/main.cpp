@@ -1,6 +1,7 @@
 #include "shell/Demonstracao.h"
 #include "common/base/FiscException.h"
 #include "backoffice/demonstracao/LojaDemonstracao.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "common/db/CriacaoBanco.h"
 #include "common/db/TransacaoDados.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv)
     TDemonstracao demo;
     TLojaDemonstracao loja;
     bool criado = false;
+    bool seloCriado = false;
     try {
         if (NoServidor(alvo))
             criacao::CriarBanco(alvo);
@@ -284,7 +286,13 @@ int main(int argc, char** argv)
         opcoes.portaWeb = testsupport::PortaWebSandbox();
         opcoes.portaNcm = testsupport::PortaNcmSandbox();
         opcoes.tokenCosmos = QString::fromLatin1(testsupport::kTokenCosmosSandbox);
+        // Its e-mail server and the training login it accepts.
+        opcoes.portaSmtp = testsupport::PortaSmtpSandbox();
+        opcoes.emailUsuario = QString::fromLatin1(testsupport::kSmtpSandboxUsuario);
+        opcoes.emailSenha = QString::fromLatin1(testsupport::kSmtpSandboxSenha);
         loja = CompletarLojaDemonstracao(dados, opcoes);
+        // The WhatsApp seal key in the vault (FISC_COFRE), kept when there is one.
+        seloCriado = demonstracao::CriarChaveSeloZap();
         // The shop's A1 certificate under the test root of the demo folder, the one the
         // training sandbox trusts (made now when the folder has none).
         testsupport::TestPki::usarPasta(QFileInfo(loja.arquivoCertificado).absolutePath());
@@ -309,6 +317,8 @@ int main(int argc, char** argv)
         std::printf("usuário SUPERVISOR, senha (anote, não será mostrada de novo): %s\n", qPrintable(demo.senha));
     else
         std::printf("usuário SUPERVISOR, senha de FISC_DEMO_SENHA\n");
+    std::printf("chave do selo das mensagens do WhatsApp %s: %s\n", seloCriado ? "criada" : "mantida",
+                qPrintable(TCofre::ArquivoChaveSeloZap()));
     if (loja.senhaCaixaGerada)
         std::printf("usuário %s (caixa), senha (anote, não será mostrada de novo): %s\n", qPrintable(loja.loginCaixa),
                     qPrintable(loja.senhaCaixa));

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     const int portaPix = testsupport::PortaPixSandbox();
     const int portaTef = inteiroDoAmbiente("FISC_SANDBOX_TEF", 0);
     const int tefMs = inteiroDoAmbiente("FISC_SANDBOX_TEF_MS", 400);
-    const int portaSmtp = inteiroDoAmbiente("FISC_SANDBOX_SMTP", 2525);
+    const int portaSmtp = testsupport::PortaSmtpSandbox();
     const int pixMs = inteiroDoAmbiente("FISC_SANDBOX_PIX_MS", 5000);
     const QString servicos = pasta + QStringLiteral("/FiscNFeServicos.ini");
 
@@ -138,7 +138,8 @@ int main(int argc, char** argv)
         tef->EscreverArquivo(pasta);
         smtp = std::make_unique<testsupport::ServidorSmtpTeste>(testsupport::ServidorSmtpTeste::Modo::Plano,
                                                                 pki.servidorCertFile, pki.servidorKeyFile,
-                                                                "loja@loja-demonstracao.test", "demo", portaSmtp);
+                                                                testsupport::kSmtpSandboxUsuario,
+                                                                testsupport::kSmtpSandboxSenha, portaSmtp);
         impressora =
             std::make_unique<testsupport::ImpressoraRecibos>(pasta + QStringLiteral("/recibos"), portaImpressora);
 

@@ -9,6 +9,8 @@
 #include "common/base/InscricaoEstadual.h"
 #include "common/base/Validadores.h"
 #include "common/cripto/Crypt.h"
+#include "common/dados/EmailSMTP.h"
+#include "common/integracao/TalvaneSelo.h"
 #include "fiscal/nfe/engine/FiscNFe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/dados/ParametrosNFe.h"
@@ -17,6 +19,7 @@
 #include "simulacao/DiretorioSandbox.h"
 #include "simulacao/FakePsp.h"
 #include "simulacao/SefazLocal.h"
+#include "simulacao/SmtpTeste.h"
 #include "simulacao/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
@@ -438,4 +441,94 @@ TEST_F(LojaDemonstracaoPixTest, PixNoSandboxSomenteEmTeste)
     }
     EXPECT_EQ(cobrancas(), 1);
     for (const auto& v : psp.violacoes()) ADD_FAILURE() << v;
+}
+
+// The demo's vault gets the WhatsApp seal key once: 32 random bytes in hexadecimal, readable by
+// its owner only; a second demo keeps it (the messaging program holds the same key), and a row
+// queued on the demo carries a seal made with it.
+TEST_F(LojaDemonstracaoTest, ChaveDoSeloDoWhatsAppCriadaUmaVezESelaAsMensagens)
+{
+    const QString arquivo = TCofre::ArquivoChaveSeloZap();
+    ASSERT_FALSE(QFileInfo::exists(arquivo));
+    TTalvaneSelo::DefinirChave({});
+    EXPECT_THROW(SelarMensagemZap("5511987654321@c.us", "m", "2025-01-01", "00:00:00"), ESeloZap);
+
+    ASSERT_TRUE(demonstracao::CriarChaveSeloZap());
+    const auto chave = TCofre::Ler(arquivo);
+    ASSERT_TRUE(chave);
+    const QByteArray hex = chave->trimmed();
+    EXPECT_EQ(hex.size(), 64);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(QString::fromLatin1(hex)).hasMatch());
+    EXPECT_EQ(QFileInfo(arquivo).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    ASSERT_TRUE(TTalvaneSelo::Chave());
+    EXPECT_EQ(*TTalvaneSelo::Chave(), hex);
+
+    // The demo made again over the same vault keeps the key.
+    EXPECT_FALSE(demonstracao::CriarChaveSeloZap());
+    EXPECT_EQ(TCofre::Ler(arquivo), chave);
+    // Another vault gets a key of its own.
+    {
+        TCofre::DefinirPasta(pasta.filePath(QStringLiteral("outro-cofre")));
+        ASSERT_TRUE(demonstracao::CriarChaveSeloZap());
+        EXPECT_NE(TCofre::Ler(TCofre::ArquivoChaveSeloZap())->trimmed(), hex);
+        TCofre::DefinirPasta(pasta.filePath(QStringLiteral("cofre")));
+    }
+
+    // A row handed to the messaging program from the demo is sealed with the vault's key.
+    ASSERT_TRUE(dados->InsereMensagemZap("", "11987654321", QStringLiteral("Sua NF-e 1 foi emitida"), "", "CLIENTE",
+                                         "LOJA", "NFE"));
+    QSqlQuery q = dados->Executa("SELECT FONE, MENSAGEM, DATA, HORA, SELO FROM MENSAGEM_ZAP");
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(TTalvaneSelo::Verificar(hex, q.value(4).toString(), q.value(0).toString(), q.value(1).toString(),
+                                        q.value(2).toDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                        q.value(3).toTime().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+namespace {
+
+// The demo with the e-mail server of this test (plain SMTP with the sandbox's training login) on
+// the port the options name.
+class LojaDemonstracaoEmailTest : public LojaDemonstracaoTest
+{
+protected:
+    void Opcoes(TOpcoesLojaDemonstracao& o) override
+    {
+        o.portaSmtp = smtp.Porta();
+        o.emailUsuario = QString::fromLatin1(testsupport::kSmtpSandboxUsuario);
+        o.emailSenha = QString::fromLatin1(testsupport::kSmtpSandboxSenha);
+    }
+    testsupport::ServidorSmtpTeste smtp{testsupport::ServidorSmtpTeste::Modo::Plano,
+                                        testsupport::TestPki::get().servidorCertFile,
+                                        testsupport::TestPki::get().servidorKeyFile,
+                                        testsupport::kSmtpSandboxUsuario, testsupport::kSmtpSandboxSenha};
+};
+
+} // namespace
+
+// The demo's e-mail settings log in at the training server and the message arrives; the password is
+// stored enciphered, as the settings screen stores it.
+TEST_F(LojaDemonstracaoEmailTest, EmailDaLojaChegaAoServidorDoSandbox)
+{
+    const QString guardada = T(Valor("SELECT EMAILSENHA FROM VENDAS_PARAMETROS WHERE EMPRESA = 1"));
+    EXPECT_TRUE(TCrypt::EhFormaNova(guardada)) << guardada.toStdString();
+    EXPECT_FALSE(guardada.contains(QString::fromLatin1(testsupport::kSmtpSandboxSenha)));
+
+    const TConfigSMTP cfg = TEmailSMTP::Ler(*dados);
+    EXPECT_EQ(cfg.Host, "127.0.0.1");
+    EXPECT_EQ(cfg.Porta, QString::number(smtp.Porta()));
+    EXPECT_EQ(cfg.Modo, TModoSMTP::msNenhum);
+    QString msg;
+    ASSERT_TRUE(TEmailSMTP::Testar(cfg, QStringLiteral("cliente@exemplo.test"), msg)) << msg.toStdString();
+    const auto recebidas = smtp.Mensagens();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0].usuario, testsupport::kSmtpSandboxUsuario);
+    ASSERT_EQ(recebidas[0].para.size(), 1u);
+    EXPECT_EQ(recebidas[0].para[0], "cliente@exemplo.test");
+}
+
+// Without a password in the options the demo stores none; the port is the sandbox's default.
+TEST_F(LojaDemonstracaoTest, SemSenhaDeEmailNadaGuardado)
+{
+    EXPECT_TRUE(Valor("SELECT EMAILSENHA FROM VENDAS_PARAMETROS WHERE EMPRESA = 1").isNull());
+    EXPECT_EQ(T(Valor("SELECT EMAILPORTA FROM VENDAS_PARAMETROS WHERE EMPRESA = 1")), "2525");
 }

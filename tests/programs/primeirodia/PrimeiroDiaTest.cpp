@@ -7,7 +7,10 @@
 // copy's QR code holds the XML's qrCode. With the sandbox stopped the sale goes out in
 // contingency with its offline receipt printed, and the back office's queue authorises it once
 // the sandbox is back: one authorisation at the stand-in, no duplicate.
+#include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
+#include "common/dados/EmailSMTP.h"
+#include "common/integracao/TalvaneSelo.h"
 #include "simulacao/ImpressoraRecibos.h"
 #include "simulacao/Xmlsec.h"
 #include "tests/support/TestPaths.h"
@@ -18,6 +21,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -114,8 +118,7 @@ protected:
         testsupport::ProgramaIsolado dbtool("dbtool", banco);
         dbtool.ambiente = ambiente() << "FISC_DEMO_SENHA=senha1"
                                      << "FISC_DEMO_SENHA_CAIXA=caixa1";
-        QString saida;
-        ASSERT_EQ(dbtool.Rodar({"demo", banco}, &saida), 0) << saida.toStdString();
+        ASSERT_EQ(dbtool.Rodar({"demo", banco}, &saidaDbtool), 0) << saidaDbtool.toStdString();
     }
     void TearDown() override { PararSandbox(); }
 
@@ -219,7 +222,7 @@ protected:
     }
 
     QTemporaryDir pasta;
-    QString demo, banco;
+    QString demo, banco, saidaDbtool;
     int portaImpressora = 0, portaPix = 0, portaSmtp = 0, portaSefaz = 0;
     std::optional<QProcess> sandbox;
     QString saidaSandbox;
@@ -410,4 +413,52 @@ TEST_F(PrimeiroDia, UmaConfiguracaoEmBrancoNumaSoListaEVersoesVaziasNosPadroes)
     EXPECT_EQ(qr.captured(1), "2");
     ConferirNFCe(xml, Recibos());
     EXPECT_FALSE(n.next());
+}
+
+// The demo's vault has the WhatsApp seal key (never printed) and a row queued on the demo is sealed;
+// an e-mail sent with the demo's settings reaches the sandbox's server on the port both read from
+// FISC_SANDBOX_SMTP and lands in <folder>/emails.
+TEST_F(PrimeiroDia, SeloDoWhatsAppEEmailDaLojaNoSandbox)
+{
+    const QString cofre = demo + QStringLiteral("/cofre");
+    TCofre::DefinirPasta(cofre);
+    TTalvaneSelo::DefinirChave({});
+    const auto chave = TCofre::Ler(TCofre::ArquivoChaveSeloZap());
+    ASSERT_TRUE(chave) << saidaDbtool.toStdString();
+    ASSERT_GE(chave->trimmed().size(), TTalvaneSelo::TamanhoMinimoChave);
+    EXPECT_FALSE(saidaDbtool.contains(QString::fromLatin1(chave->trimmed()))) << "a chave do selo foi mostrada";
+    EXPECT_TRUE(saidaDbtool.contains(TCofre::ArquivoChaveSeloZap())) << saidaDbtool.toStdString();
+
+    // A second demo over the same vault keeps the key.
+    {
+        testsupport::ProgramaIsolado dbtool("dbtool", demo + QStringLiteral("/outra.fdb"));
+        dbtool.ambiente = ambiente() << "FISC_DEMO_SENHA=senha1"
+                                     << "FISC_DEMO_SENHA_CAIXA=caixa1";
+        QString saida;
+        ASSERT_EQ(dbtool.Rodar({"demo", demo + QStringLiteral("/outra.fdb")}, &saida), 0) << saida.toStdString();
+        EXPECT_EQ(TCofre::Ler(TCofre::ArquivoChaveSeloZap()), chave);
+    }
+
+    IniciarSandbox();
+    {
+        auto d = testsupport::ConectarBanco(banco);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(d->InsereMensagemZap("", "11987654321", QStringLiteral("Sua NF-e foi emitida"), "", "CLIENTE",
+                                         "LOJA", "NFE"));
+        EXPECT_EQ(d->Valor("SELECT CHAR_LENGTH(SELO) FROM MENSAGEM_ZAP").toInt(), 64);
+
+        d->idEmpresa = 1; // the demo's company, as the programs choose it at login
+        const TConfigSMTP cfg = TEmailSMTP::Ler(*d);
+        EXPECT_EQ(cfg.Porta, QString::number(portaSmtp));
+        QString msg;
+        EXPECT_TRUE(TEmailSMTP::Testar(cfg, QStringLiteral("cliente@exemplo.test"), msg)) << msg.toStdString();
+    }
+    const QString eml = demo + QStringLiteral("/emails/000001.eml");
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(eml) && t.elapsed() < 10000) QThread::msleep(100);
+    PararSandbox();
+    TCofre::DefinirPasta(QString());
+    ASSERT_TRUE(QFileInfo::exists(eml)) << saidaSandbox.toStdString();
+    EXPECT_TRUE(ler(eml).contains(QStringLiteral("Teste de envio"))) << ler(eml).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "backoffice/transporte/Transportadoras.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
+#include "common/base/TextoCampo.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -14,15 +15,8 @@ namespace transporte {
 
 namespace {
 
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using TextoCampo::texto;
+using TextoCampo::u;
 
 QVector<TColunaPesquisa> colunas(TTipoParte tipo)
 {

@@ -4,6 +4,7 @@
 #include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
+#include "common/base/TextoCampo.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "common/relatorios/WhatsApp.h"
@@ -22,20 +23,9 @@ namespace transporte {
 
 namespace {
 
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-void avisar(const QString& t)
-{
-    TDialogo::Avisar(u("Atenção"), t);
-}
+using TextoCampo::avisar;
+using TextoCampo::texto;
+using TextoCampo::u;
 
 // The first element `tag` of a text, whole.
 QString elemento(const QString& xml, const QString& tag)

@@ -5,6 +5,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
+#include "common/base/TextoCampo.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/FiscRelogio.h"
@@ -24,20 +25,9 @@ namespace transporte {
 
 namespace {
 
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-void avisar(const QString& t)
-{
-    TDialogo::Avisar(u("Atenção"), t);
-}
+using TextoCampo::avisar;
+using TextoCampo::texto;
+using TextoCampo::u;
 
 void informar(const QString& t)
 {

@@ -217,17 +217,8 @@ QVector<QPair<int, QString>> THistorico::Fornecedores()
 
 void THistorico::Abrir(const TParametrosHistorico& p)
 {
-    m_parametros = p;
-    m_conjuntos.Limpar();
-    m_nomes.clear();
-    definir(QStringLiteral("frxDBEmpresa"),
-            ler(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa}));
-    if (p.vtipo == QLatin1String("3")) {
-        abrirCompras(p);
-        return;
-    }
-    abrirVendas(p);
-    if (p.detalhado) abrirDetalhesVendas(p);
+    AbrirLinhas(p);
+    if (p.vtipo != QLatin1String("3") && p.detalhado) abrirDetalhesVendas(p);
 }
 
 void THistorico::AbrirDetalhes()

@@ -10,6 +10,7 @@
 #include "shell/Menu.h"
 #include "shell/Principal.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/telasrelatorio/RelatorioTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QAction>
@@ -30,25 +31,16 @@ using testsupport::BancoTeste;
 
 namespace {
 
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using testsupport::u;
 
 // Customers 10 (A) and 11 (B), the rural producer 12 (PARC only), the supplier 20 and the
 // former supplier 21; salespeople 1 and 2. Sales and NF-e of 2026 in every state, purchases.
-class HistoricoTeste : public BancoTeste
+class HistoricoTeste : public testsupport::RelatorioTeste
 {
 public:
-    std::optional<TServico<TAmbiente>::Troca> ambiente;
-
-    void exec(const QString& sql, const QVariantList& p = {}) { dados->Executa(sql, p); }
-
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        Dados = dados.get();
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 5, 20), QTime(9, 0))));
+        RelatorioTeste::SetUp();
         exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, UF) VALUES (1, 'LOJA', 'LOJA UM', "
              "'11.222.333/0001-81', 'SP')");
         for (const auto& [c, nome, cli, parc, forn] :
@@ -118,16 +110,7 @@ public:
              "(11, 1, 1, 1, 1, 10, 200, '1102', '')");
         exec("INSERT INTO COMPRA_ITENS (ID, FK_COMPRA, EMPRESA, ITEM, FK_PRODUTO, QTD, VL_ITEM, CFOP, DESCRICAO) VALUES "
              "(12, 1, 1, 2, 2, 5, 100, '1102', 'FEIJAO CARIOCA DO FORNECEDOR')");
-        dados->Commit();
-        dados->idEmpresa = 1;
-        dados->idUsuario = 1;
-        dados->AbreEmpresa();
-    }
-
-    void TearDown() override
-    {
-        Dados = nullptr;
-        BancoTeste::TearDown();
+        abrirEmpresa();
     }
 
     // "TIPO NUMERO" of each row of the dataset (CODIGO for purchases).

@@ -82,78 +82,8 @@ void checa(const ISC_STATUS* st, const char* onde)
     }
 }
 
-void BM_ClienteBruto(benchmark::State& state)
-{
-    const QString arquivo = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("bruto.fdb"));
-    {
-        auto d = Conectar(arquivo);
-        d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);
-    }
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle db = 0;
-    const QByteArray nome = arquivo.toLocal8Bit();
-    const char dpb[] = {
-        isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-    isc_attach_database(st, 0, nome.constData(), &db, short(sizeof dpb), dpb);
-    checa(st, "attach");
-    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-    isc_tr_handle tr = 0;
-    isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
-    checa(st, "start");
-    isc_stmt_handle stmt = 0;
-    isc_dsql_allocate_statement(st, &db, &stmt);
-    XSQLDA* out = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(1)));
-    out->version = SQLDA_VERSION1;
-    out->sqln = 1;
-    const char* sql = "UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO + 1 "
-                      "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING ULTIMO_NUMERO";
-    isc_dsql_prepare(st, &tr, &stmt, 0, sql, 3, out);
-    checa(st, "prepare");
-    isc_commit_transaction(st, &tr);
-    ISC_LONG numero = 0;
-    short indNumero = 0;
-    out->sqlvar[0].sqltype = SQL_LONG + 1;
-    out->sqlvar[0].sqllen = sizeof numero;
-    out->sqlvar[0].sqlscale = 0;
-    out->sqlvar[0].sqldata = reinterpret_cast<char*>(&numero);
-    out->sqlvar[0].sqlind = &indNumero;
-
-    XSQLDA* in = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(3)));
-    in->version = SQLDA_VERSION1;
-    in->sqln = 3;
-    isc_dsql_describe_bind(st, &stmt, 1, in);
-    checa(st, "describe_bind");
-    QByteArray valores[3] = {QByteArray::number(kEmpresa), kModelo, kSerie};
-    short ind[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        in->sqlvar[i].sqltype = SQL_TEXT + 1;
-        in->sqlvar[i].sqllen = short(valores[i].size());
-        in->sqlvar[i].sqlsubtype = 0;
-        in->sqlvar[i].sqlscale = 0;
-        in->sqlvar[i].sqldata = valores[i].data();
-        in->sqlvar[i].sqlind = &ind[i];
-    }
-    for (auto _ : state) {
-        isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
-        checa(st, "start");
-        isc_dsql_execute2(st, &tr, &stmt, 1, in, out);
-        checa(st, "execute");
-        isc_commit_transaction(st, &tr);
-        checa(st, "commit");
-        benchmark::DoNotOptimize(numero);
-    }
-    state.SetItemsProcessed(state.iterations());
-    isc_dsql_free_statement(st, &stmt, DSQL_drop);
-    isc_detach_database(st, &db);
-    free(in);
-    free(out);
-}
-BENCHMARK(BM_ClienteBruto)->Unit(benchmark::kMicrosecond);
-
-// The counter and the raw loop in turn, on two copies of the model database: each sampling is
-// `lotes` rounds of `chamadas` calls of each side, the sides alternating so that a load that comes
-// and goes weighs on both; "razao" is counter calls per second / raw calls per second of that
-// sampling, "pior_razao" the lowest of the samplings, "pior_us" the slowest counter call.
+// The raw client of the counter's statement: attached, prepared, its values bound; Proximo() runs
+// it in a transaction of its own.
 struct ClienteBruto
 {
     ISC_STATUS_ARRAY st{};
@@ -224,6 +154,23 @@ struct ClienteBruto
     }
 };
 
+void BM_ClienteBruto(benchmark::State& state)
+{
+    const QString arquivo = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("bruto.fdb"));
+    {
+        auto d = Conectar(arquivo);
+        d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);
+    }
+    ClienteBruto bruto(arquivo);
+    for (auto _ : state) benchmark::DoNotOptimize(bruto.Proximo());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ClienteBruto)->Unit(benchmark::kMicrosecond);
+
+// The counter and the raw loop in turn, on two copies of the model database: each sampling is
+// `lotes` rounds of `chamadas` calls of each side, the sides alternating so that a load that comes
+// and goes weighs on both; "razao" is counter calls per second / raw calls per second of that
+// sampling, "pior_razao" the lowest of the samplings, "pior_us" the slowest counter call.
 void BM_ContadorContraBruto(benchmark::State& state)
 {
     const int amostragens = 4, lotes = 20, chamadas = int(state.range(0));

@@ -98,6 +98,8 @@ inline const Palavra* palavra(const QVector<Palavra>& ps, const QString& texto, 
         if (p.texto == texto && (pagina == 0 || p.pagina == pagina)) return &p;
     return nullptr;
 }
+// The word found points into the list: a temporary list would leave it dangling.
+const Palavra* palavra(QVector<Palavra>&& ps, const QString& texto, int pagina = 0) = delete;
 
 inline QString info(const QString& arquivo, bool meta = false)
 {

@@ -83,7 +83,7 @@ TEST_F(ServicosMDFe, StatusDoServicoComCabecalho)
     EXPECT_EQ(r.cStat, 107);
     EXPECT_EQ(estados, (std::vector<TStatusFiscMDFe>{TStatusFiscMDFe::stMDFeStatusServico, TStatusFiscMDFe::stMDFeIdle}));
     ASSERT_EQ(sefaz.requisicoes().size(), 1u);
-    const auto& req = sefaz.requisicoes()[0];
+    const auto req = sefaz.requisicoes()[0]; // a copy: requisicoes() returns the list by value
     EXPECT_EQ(req.cUFCabecalho, QStringLiteral("35"));
     EXPECT_TRUE(req.envelope.contains(QStringLiteral("<versaoDados>3.00</versaoDados>")));
     requisicoesValidas();

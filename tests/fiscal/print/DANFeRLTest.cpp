@@ -846,11 +846,13 @@ TEST_F(DANFeRL, Paisagem)
     arq = pdf(*n);
     ASSERT_EQ(testpdf::paginas(arq), 3);
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(testpdf::texto(arq, p).contains("RECEBEMOS"), p == 1) << p;
-    const auto* recebemos = testpdf::palavra(testpdf::palavras(arq), "RECEBEMOS");
+    const QVector<testpdf::Palavra> palavrasEsquerda = testpdf::palavras(arq);
+    const auto* recebemos = testpdf::palavra(palavrasEsquerda, "RECEBEMOS");
     ASSERT_NE(recebemos, nullptr);
     EXPECT_LT(recebemos->xMax, 60);
     danfe.PosCanhoto = TPosRecibo::prRodape;
-    recebemos = testpdf::palavra(testpdf::palavras(pdf(*n)), "RECEBEMOS");
+    const QVector<testpdf::Palavra> palavrasRodape = testpdf::palavras(pdf(*n));
+    recebemos = testpdf::palavra(palavrasRodape, "RECEBEMOS");
     ASSERT_NE(recebemos, nullptr);
     EXPECT_GT(recebemos->xMin, 760);
 }

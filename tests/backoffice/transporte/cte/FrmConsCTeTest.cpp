@@ -160,7 +160,7 @@ TEST_F(FrmConsCTeTeste, PainelCartaDeCorrecao)
     dialogos->registros.clear();
     f.btnEnviarCarta->click();
     EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8("Carta de correção registrada com sucesso!")});
-    const auto& r = sefaz.requisicoes().back();
+    const auto r = sefaz.requisicoes().back(); // a copy: requisicoes() returns the list by value
     EXPECT_EQ(r.servico, testsupport::SefazLocal::Servico::CTeRecepcaoEvento);
     EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("<valorAlterado>ENTREGA PELA MANHA</valorAlterado>")));

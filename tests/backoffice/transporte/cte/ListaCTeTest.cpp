@@ -146,7 +146,7 @@ TEST_F(ListaCTeTeste, Cancelar)
     ASSERT_TRUE(l.Cancelar(codigo, moduloCTe()));
     EXPECT_EQ(situacao(codigo), "C");
     EXPECT_EQ(mensagens().last(), QStringLiteral("Cancelamento realizado com sucesso!"));
-    const auto& r = sefaz.requisicoes().back();
+    const auto r = sefaz.requisicoes().back(); // a copy: requisicoes() returns the list by value
     EXPECT_EQ(r.servico, SefazLocal::Servico::CTeRecepcaoEvento);
     EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
     EXPECT_TRUE(r.errosAssinatura.isEmpty());
@@ -169,7 +169,7 @@ TEST_F(ListaCTeTeste, TerceiraCartaDeCorrecao)
         EXPECT_EQ(carta.sequencia, l.Cartas(codigo).size());
         ASSERT_TRUE(l.EnviarCarta(codigo, moduloCTe()));
     }
-    const auto& r = sefaz.requisicoes().back();
+    const auto r = sefaz.requisicoes().back(); // a copy: requisicoes() returns the list by value
     EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("<tpEvento>110110</tpEvento>")));
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("<nSeqEvento>3</nSeqEvento>")));

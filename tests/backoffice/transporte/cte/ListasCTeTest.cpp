@@ -219,7 +219,7 @@ TEST_F(ListasCTeTeste, CartaDeCorrecaoDoCTeOS)
     f.pnlCarta->btnEnviarCarta->click();
     EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8("Carta de correção registrada com sucesso!")});
 
-    const auto& r = sefaz.requisicoes().back();
+    const auto r = sefaz.requisicoes().back(); // a copy: requisicoes() returns the list by value
     EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("<nSeqEvento>2</nSeqEvento>")));
     EXPECT_EQ(r.mensagem.count(QStringLiteral("<infCorrecao>")), 2);

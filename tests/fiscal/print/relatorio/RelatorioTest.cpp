@@ -289,7 +289,8 @@ TEST(Relatorio, EscalaEQuebraIguaisEmQualquerSaida)
     const QStringList pdf = testpdf::texto(arq).split(u'\n', Qt::SkipEmptyParts);
     for (const QString& l : linhas) EXPECT_TRUE(pdf.contains(l)) << l.toStdString();
     // Layout pixels drawn at 1.25: the label 100 pixels in starts 125 pixels after the margin.
-    const testpdf::Palavra* p = testpdf::palavra(testpdf::palavras(arq), QStringLiteral("ESQUERDA"));
+    const QVector<testpdf::Palavra> doPdf = testpdf::palavras(arq);
+    const testpdf::Palavra* p = testpdf::palavra(doPdf, QStringLiteral("ESQUERDA"));
     ASSERT_NE(p, nullptr);
     EXPECT_NEAR(p->xMin, (10 * 96 / 25.4 + 125) * 0.75, 1.0);
     // The same page drawn twice is the same picture; drawn at 96 and 192 dpi, the same layout.
@@ -333,7 +334,8 @@ TEST(Relatorio, PDFComInformacaoRotacaoEFontesFixadas)
             << f << "\n"
             << fontes.toStdString();
     // The rotated title reads bottom to top: a box taller than wide.
-    const testpdf::Palavra* p = testpdf::palavra(testpdf::palavras(arq), QString::fromUtf8("DESTINATÁRIO"));
+    const QVector<testpdf::Palavra> doPdf = testpdf::palavras(arq);
+    const testpdf::Palavra* p = testpdf::palavra(doPdf, QString::fromUtf8("DESTINATÁRIO"));
     ASSERT_NE(p, nullptr);
     EXPECT_GT(p->yMax - p->yMin, 3 * (p->xMax - p->xMin));
 

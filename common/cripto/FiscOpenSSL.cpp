@@ -14,6 +14,7 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -23,6 +24,17 @@ namespace {
 std::once_flag g_once;
 std::atomic<bool> g_default{false};
 std::atomic<bool> g_legacy{false};
+OSSL_PROVIDER* g_provedorLegacy = nullptr;
+
+// OSSL_PROVIDER_try_load holds a reference of its own: unless it is given back, OpenSSL's cleanup at
+// exit cannot tear the legacy provider down, and what it made (its child library context, locks and
+// tables) is left behind. Registered after OpenSSL registered its cleanup, this runs before it; objects
+// still alive keep references of their own to the provider they came from.
+void descarregarLegado()
+{
+    if (g_provedorLegacy) OSSL_PROVIDER_unload(g_provedorLegacy);
+    g_provedorLegacy = nullptr;
+}
 
 struct BioFree
 {
@@ -137,9 +149,16 @@ QByteArray conteudoOtherName(const ASN1_TYPE* v)
 bool inicializar()
 {
     std::call_once(g_once, [] {
-        // Loading any provider explicitly turns off the automatic default one: load both.
-        if (OSSL_PROVIDER_load(nullptr, "default")) g_default = true;
-        if (OSSL_PROVIDER_load(nullptr, "legacy")) g_legacy = true;
+        // The legacy provider beside the default one, which stays OpenSSL's own automatic provider:
+        // loaded on first use and torn down by OpenSSL's cleanup after everything else. (Unloading
+        // an explicitly loaded default provider at exit, while certificates and keys kept in static
+        // objects are still alive, leaves the digests fetched from it behind.)
+        g_provedorLegacy = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+        g_legacy = g_provedorLegacy != nullptr;
+        if (g_provedorLegacy) std::atexit(descarregarLegado);
+        g_default = OSSL_PROVIDER_available(nullptr, "default") == 1;
+        // A configuration that activates its own providers turns the automatic one off.
+        if (!g_default) g_default = OSSL_PROVIDER_load(nullptr, "default") != nullptr;
         ERR_clear_error();
     });
     return g_default;

@@ -55,6 +55,10 @@ TfrmCadOrcamento::TfrmCadOrcamento(TDados& dados, QWidget* parent) : QDialog(par
 
 TfrmCadOrcamento::~TfrmCadOrcamento()
 {
+    // QDialog's destructor hides the window after this object's members are gone; the focus leaving
+    // the customer field then finishes its editing, whose handler would fill the customer into the
+    // destroyed quote. Nothing the fields send reaches this object once it is being destroyed.
+    for (QObject* filho : findChildren<QObject*>()) QObject::disconnect(filho, nullptr, this, nullptr);
     // Closed another way (the program leaving while the entry is open): a quote without items
     // is not left behind either.
     if (m_saindo) return;

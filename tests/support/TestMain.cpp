@@ -18,6 +18,12 @@ extern "C" const char* __lsan_default_options()
 {
     return "suppressions=" FISC_LSAN_SUPRESSOES ":print_suppressions=0";
 }
+
+// Undefined behaviour fails the test it happens in (UBSan only prints by default).
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
 #endif
 
 // Every test binary runs with an application object so that screens, timers and

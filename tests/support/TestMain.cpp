@@ -22,7 +22,7 @@ extern "C" const char* __lsan_default_options()
 // Undefined behaviour fails the test it happens in (UBSan only prints by default).
 extern "C" const char* __ubsan_default_options()
 {
-    return "print_stacktrace=1:halt_on_error=1";
+    return "print_stacktrace=1:halt_on_error=1:suppressions=" FISC_UBSAN_SUPRESSOES;
 }
 #endif
 

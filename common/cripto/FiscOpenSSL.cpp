@@ -354,14 +354,24 @@ MdPtr buscarDigest(const QString& nome)
     inicializar();
     // A fetch searches the providers under locks: each digest is fetched once per process and
     // handed out with one more reference (an EVP_MD is immutable and shared between threads).
-    static std::mutex m;
-    static std::map<QString, EVP_MD*> buscados;
-    std::lock_guard lk(m);
-    auto it = buscados.find(nome);
-    if (it == buscados.end()) {
+    // The cache gives its own references back when the process ends; made after OpenSSL's start
+    // (above), it is destroyed before OpenSSL's cleanup runs.
+    struct Buscados
+    {
+        std::mutex m;
+        std::map<QString, EVP_MD*> itens;
+        ~Buscados()
+        {
+            for (const auto& [nome, md] : itens) EVP_MD_free(md);
+        }
+    };
+    static Buscados buscados;
+    std::lock_guard lk(buscados.m);
+    auto it = buscados.itens.find(nome);
+    if (it == buscados.itens.end()) {
         EVP_MD* md = EVP_MD_fetch(nullptr, nome.toLatin1().constData(), nullptr);
         if (!md) return nullptr;
-        it = buscados.emplace(nome, md).first;
+        it = buscados.itens.emplace(nome, md).first;
     }
     if (EVP_MD_up_ref(it->second) != 1) return nullptr;
     return MdPtr(it->second);

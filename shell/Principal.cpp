@@ -240,7 +240,8 @@ void TfrmPrincipal::FormCreate()
             FServiceNFCe = retransmissao->CriarServico();
             FFilaNFCe =
                 retransmissao->CriarFila([this](int venda, int nfce) { return RetransmitirNFCeDaFila(venda, nfce); });
-            if (FFilaNFCe) FFilaNFCe->Iniciar(5);
+            // Its start's log row (an attachment of its own) is written after the first paint.
+            if (FFilaNFCe) FFilaNFCe->IniciarRegistroDepois(5);
         } catch (const std::exception& e) {
             TLog::Erro(kModulo, QStringLiteral("fila NFC-e"), QString::fromUtf8(e.what()));
         }
@@ -322,6 +323,7 @@ void TfrmPrincipal::FormShow()
 {
     // A program asked to end before its first show's work starts none of it.
     if (TerminoSolicitado()) return;
+    if (FFilaNFCe) FFilaNFCe->RegistrarInicio();
     struct Guarda
     {
         TfrmPrincipal* f;

@@ -39,6 +39,10 @@ class IFilaNFCe
 public:
     virtual ~IFilaNFCe();
     virtual void Iniciar(int minutos) = 0;
+    // Iniciar whose log row waits for RegistrarInicio (or the stop, or the first pass): the main
+    // window starts the queue as it is built and has the row written once it is on screen.
+    virtual void IniciarRegistroDepois(int minutos) { Iniciar(minutos); }
+    virtual void RegistrarInicio() {}
     virtual void Parar() = 0;
     virtual void ProcessarAgora() = 0;
     // A pass is running on the queue's worker.

@@ -163,18 +163,27 @@ void TFilaTransmissaoNFCe::GravarLogUI(const QString& evento, const QString& men
     GravarLog(db, evento, mensagem);
 }
 
-void TFilaTransmissaoNFCe::Iniciar(int AIntervaloMinutos)
+void TFilaTransmissaoNFCe::Iniciar(int AIntervaloMinutos, bool ARegistrarDepois)
 {
     FIntervaloMinutos = AIntervaloMinutos < 1 ? 1 : AIntervaloMinutos;
     const int primeira = qEnvironmentVariableIntValue("FISC_FILA_PRIMEIRA_MS");
     m_primeiraAntecipada = primeira > 0;
     FTimer->setInterval(m_primeiraAntecipada ? primeira : FIntervaloMinutos * 60000);
     FTimer->start();
+    m_inicioPendente = true;
+    if (!ARegistrarDepois) RegistrarInicio();
+}
+
+void TFilaTransmissaoNFCe::RegistrarInicio()
+{
+    if (!m_inicioPendente) return;
+    m_inicioPendente = false;
     GravarLogUI(QStringLiteral("FILA_ON"), QStringLiteral("Timer iniciado, intervalo=%1 min").arg(FIntervaloMinutos));
 }
 
 void TFilaTransmissaoNFCe::Parar()
 {
+    RegistrarInicio();
     FTimer->stop();
     if (m_trabalhador.joinable()) {
         m_interromper = true;
@@ -195,6 +204,7 @@ void TFilaTransmissaoNFCe::TimerTick()
 
 void TFilaTransmissaoNFCe::ProcessarAgora()
 {
+    RegistrarInicio(); // the start's row before the first pass's
     GravarLogUI(QStringLiteral("TICK_INI"), QStringLiteral("Inicio da varredura da fila"));
     if (m_processando.exchange(true)) {
         GravarLogUI(QStringLiteral("TICK_SKIP"), QStringLiteral("Ja existe rodada em andamento"));

@@ -82,8 +82,13 @@ public:
     ~TFilaTransmissaoNFCe() override;
 
     // Starts the timer (at least 1 minute); the first pass comes one interval later, or after
-    // FISC_FILA_PRIMEIRA_MS milliseconds when that test-only environment value is set.
-    void Iniciar(int AIntervaloMinutos);
+    // FISC_FILA_PRIMEIRA_MS milliseconds when that test-only environment value is set. The start
+    // is logged ("FILA_ON") at once, or with `ARegistrarDepois` when RegistrarInicio is called
+    // (or at Parar, whichever comes first): a program's start-up then opens the log's connection
+    // only after its first window is on screen.
+    void Iniciar(int AIntervaloMinutos, bool ARegistrarDepois = false);
+    // Writes the pending "FILA_ON" row of an Iniciar(..., true); nothing when none is pending.
+    void RegistrarInicio();
     // Stops the timer. A running pass dispatches no further receipt; the one in the hands of the
     // callback finishes, and Parar returns once the pass has ended.
     void Parar();
@@ -134,6 +139,7 @@ private:
     QTimer* FTimer = nullptr;
     int FIntervaloMinutos = 5;
     bool m_primeiraAntecipada = false;
+    bool m_inicioPendente = false; // "FILA_ON" not written yet
     std::atomic<bool> m_processando{false};
     std::atomic<int> m_trabalhadores{1};
     std::atomic<bool> m_interromper{false};

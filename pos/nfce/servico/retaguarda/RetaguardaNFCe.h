@@ -45,6 +45,8 @@ class TFilaNFCeRetaguarda : public IFilaNFCe
 public:
     TFilaNFCeRetaguarda(const QSqlDatabase& conexao, std::function<bool(int, int)> retransmitir);
     void Iniciar(int minutos) override { FFila.Iniciar(minutos); }
+    void IniciarRegistroDepois(int minutos) override { FFila.Iniciar(minutos, true); }
+    void RegistrarInicio() override { FFila.RegistrarInicio(); }
     void Parar() override { FFila.Parar(); }
     void ProcessarAgora() override { FFila.ProcessarAgora(); }
     bool EmAndamento() const override { return FFila.Processando(); }

@@ -447,6 +447,41 @@ TEST_F(FilaTest, IntervaloDoTimer)
     }
 }
 
+// The start's row put off (the main window writes it after its first paint): written once, and
+// before the stop's or the first pass's row when those come first.
+TEST_F(FilaTest, RegistroDoInicioAdiado)
+{
+    auto fila = novaFila();
+    const auto eventos = [&] {
+        QStringList r;
+        for (const auto& l : logFila()) r << l.evento;
+        return r;
+    };
+    fila->Iniciar(5, true);
+    EXPECT_TRUE(fila->Timer()->isActive());
+    EXPECT_TRUE(eventos().isEmpty());
+    fila->RegistrarInicio();
+    fila->RegistrarInicio();
+    EXPECT_EQ(mensagens("FILA_ON"), QStringList{"Timer iniciado, intervalo=5 min"});
+    fila->Parar();
+    EXPECT_EQ(eventos(), (QStringList{"FILA_ON", "FILA_OFF"}));
+
+    exec("DELETE FROM LOG_NFCE");
+    fila->Iniciar(3, true);
+    fila->Parar();
+    EXPECT_EQ(eventos(), (QStringList{"FILA_ON", "FILA_OFF"}));
+    EXPECT_EQ(mensagens("FILA_ON"), QStringList{"Timer iniciado, intervalo=3 min"});
+
+    exec("DELETE FROM LOG_NFCE");
+    fila->Iniciar(5, true);
+    fila->ProcessarAgora();
+    fila->Parar();
+    const QStringList r = eventos();
+    ASSERT_GE(r.size(), 2);
+    EXPECT_EQ(r.first(), "FILA_ON");
+    EXPECT_EQ(r.count("FILA_ON"), 1);
+}
+
 TEST_F(FilaTest, PrimeiraRodadaAntecipadaPeloAmbiente)
 {
     receita(1, "G", QVariant(), 0, -1);

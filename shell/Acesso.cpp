@@ -816,8 +816,21 @@ void TfrmAcesso::PintaAtualizacao(QPainter& p, const QRect& r)
     }
 }
 
+ServicoAcesso::TResultadoLogin TAcessoPrograma::AnteciparLogin(TModoLogin modo)
+{
+    FTemAntecipado = false;
+    FAntecipado = MostrarLogin(nullptr, modo);
+    FModoAntecipado = modo;
+    FTemAntecipado = true;
+    return FAntecipado;
+}
+
 ServicoAcesso::TResultadoLogin TAcessoPrograma::MostrarLogin(QWidget*, TModoLogin modo)
 {
+    if (FTemAntecipado && FModoAntecipado == modo) {
+        FTemAntecipado = false;
+        return FAntecipado;
+    }
     TfrmAcesso login(nullptr);
     login.Tag = int(modo);
     TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag %1").arg(login.Tag));

@@ -138,4 +138,13 @@ class TAcessoPrograma : public ServicoAcesso
 {
 public:
     TResultadoLogin MostrarLogin(QWidget* pai, TModoLogin modo) override;
+    // The login of `modo` shown now, before the screen that asks for it is built (so that it is
+    // the program's first window on screen); that screen's MostrarLogin of the same mode then
+    // takes this answer, once, instead of showing the window again.
+    TResultadoLogin AnteciparLogin(TModoLogin modo);
+
+private:
+    bool FTemAntecipado = false;
+    TModoLogin FModoAntecipado = TModoLogin::PontoDeVenda;
+    TResultadoLogin FAntecipado = TResultadoLogin::NaoEntrou;
 };

@@ -1,11 +1,13 @@
 #include "Composicao.h"
 
+#include "shell/Acesso.h"
 #include "shell/Inicio.h"
 #include "shell/PontoDeVenda.h"
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
+#include "common/ui/ServicoAcesso.h"
 
 #include <QApplication>
 
@@ -28,6 +30,12 @@ int main(int argc, char** argv)
 
     QObject modulos; // owner of the data modules, released after the sale screen
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);
+    // The login the sale screen asks for at its creation is shown before the screen is built, so
+    // that it is on screen at once; the screen takes its answer.
+    if (auto* acesso = dynamic_cast<TAcessoPrograma*>(&ServicoAcesso::Atual())) {
+        acesso->AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda);
+        if (TerminoSolicitado()) return 0;
+    }
     std::unique_ptr<QWidget> principal(CriarTelaDeVenda());
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"),
                 QStringLiteral("tarnelo | ") + principal->objectName());

@@ -93,8 +93,8 @@ TEST(InicioDosProgramas, EngineRootIsTheProgramsOwnUnlessTheProjectVariableSaysO
 #include "common/dados/DadosDemonstracao.h"
 
 // On a shop's database the back office paints its main window before the first show's work (the
-// login among it), and the point of sale's first window is its login; asked to end at that paint,
-// neither starts anything more.
+// login among it), and the point of sale's first window is its login, shown before its sale
+// screen is built; asked to end at that paint, neither starts anything more.
 TEST(InicioDosProgramas, FirstWindowIsPaintedBeforeTheFirstShowsWork)
 {
     QTemporaryDir dados;
@@ -110,7 +110,10 @@ TEST(InicioDosProgramas, FirstWindowIsPaintedBeforeTheFirstShowsWork)
         const char* programa;
         const char* janela;
         bool login;
-    } casos[] = {{"zorovezida", "frmPrincipal", false}, {"tarnelo", "frmAcesso", true}};
+        const char* principal; // the main window's creation, logged before the first paint
+        bool construida;
+    } casos[] = {{"zorovezida", "frmPrincipal", false, "zorovezida | TfrmPrincipal", true},
+                 {"tarnelo", "frmAcesso", true, "tarnelo | FrmTarnelo", false}};
     for (const auto& c : casos) {
         ProgramaIsolado p(c.programa, banco);
         p.sairAposMs = 20000;
@@ -122,5 +125,7 @@ TEST(InicioDosProgramas, FirstWindowIsPaintedBeforeTheFirstShowsWork)
         const QString logs = p.Logs();
         EXPECT_TRUE(logs.contains(QStringLiteral("| primeira janela | ") + c.janela)) << c.programa << logs.toStdString();
         EXPECT_EQ(logs.contains(QStringLiteral("| login |")), c.login) << c.programa << logs.toStdString();
+        EXPECT_EQ(logs.contains(QStringLiteral("| criado | ") + c.principal), c.construida)
+            << c.programa << logs.toStdString();
     }
 }

@@ -22,6 +22,15 @@ TestHttpsServer::TestHttpsServer(const QString& certFile, const QString& keyFile
     // Answers go out at once, as a real server's do: with Nagle's rule a reply written in two
     // pieces waits for the client's delayed acknowledgement (tens of milliseconds each).
     m_srv->set_tcp_nodelay(true);
+    // Resumed TLS sessions are accepted, client certificate or not, as a well-set server's are
+    // (without a session context OpenSSL refuses a resumed session when it asks for a certificate).
+    static const unsigned char contexto[] = "fisc-teste";
+    SSL_CTX_set_session_id_context(m_srv->ssl_context(), contexto, sizeof contexto - 1);
+}
+
+void TestHttpsServer::recusarSessoesRetomadas()
+{
+    SSL_CTX_set_session_id_context(m_srv->ssl_context(), nullptr, 0);
 }
 
 TestHttpsServer::TestHttpsServer()
@@ -44,6 +53,7 @@ void TestHttpsServer::registrar(const httplib::Request& req)
     for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
     if (req.ssl) {
         r.versaoTls = SSL_get_version(req.ssl);
+        r.sessaoRetomada = SSL_session_reused(req.ssl) == 1;
         if (X509* peer = SSL_get_peer_certificate(req.ssl)) {
             char buf[512] = {};
             X509_NAME_oneline(X509_get_subject_name(peer), buf, sizeof buf);

@@ -27,6 +27,7 @@ public:
         std::multimap<std::string, std::string, httplib::detail::ci> headers;
         std::string clienteSubject; // subject of the client certificate ("" when none)
         std::string versaoTls;      // "TLSv1.2", "TLSv1.3"
+        bool sessaoRetomada = false; // the TLS session was resumed (no full handshake)
         size_t count(const std::string& name) const { return headers.count(name); }
         std::string header(const std::string& name) const
         {
@@ -41,6 +42,9 @@ public:
     ~TestHttpsServer();
 
     httplib::SSLServer& srv() { return *m_srv; }
+    // Before start(): a server that, asking for a client certificate, answers a resumed TLS
+    // session with an alert (OpenSSL without a session context) instead of a full handshake.
+    void recusarSessoesRetomadas();
     // Adds handlers that record the request and answer with `resposta` (status 200, given type).
     void responderSempre(const std::string& resposta,
                          const std::string& contentType = "application/soap+xml; charset=utf-8");

@@ -15,6 +15,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -126,11 +127,10 @@ QByteArray impressaoDasRaizes(const QStringList& caminhos)
 // The trust store of a set of roots, built once and shared by every handle while the files stay
 // as they are: the system bundle (OpenSSL's default file and folder, the ones libcurl would read
 // on every handshake) plus the caller's roots.
-StorePtr lojaDeRaizes(const QStringList& caminhos)
+StorePtr lojaDeRaizes(const QStringList& caminhos, const QByteArray& chave)
 {
     static std::mutex m;
     static std::map<QByteArray, StorePtr> lojas;
-    const QByteArray chave = impressaoDasRaizes(caminhos);
     std::lock_guard lk(m);
     const auto it = lojas.find(chave);
     if (it != lojas.end()) return it->second;
@@ -162,14 +162,18 @@ using IdentidadePtr = std::shared_ptr<const Identidade>;
 // Parsed once per certificate and password (the password's key derivation is most of a TLS
 // client's own work): kept by a digest of both, never by the password itself. Null when the
 // bytes do not open under the password.
-IdentidadePtr identidadeDoPfx(const QByteArray& pfx, const QByteArray& senha)
+QByteArray chaveDoPfx(const QByteArray& pfx, const QByteArray& senha)
 {
-    static std::mutex m;
-    static std::map<QByteArray, IdentidadePtr> cache;
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(QCryptographicHash::hash(pfx, QCryptographicHash::Sha256));
     h.addData(QCryptographicHash::hash(senha, QCryptographicHash::Sha256));
-    const QByteArray chave = h.result();
+    return h.result();
+}
+
+IdentidadePtr identidadeDoPfx(const QByteArray& pfx, const QByteArray& senha, const QByteArray& chave)
+{
+    static std::mutex m;
+    static std::map<QByteArray, IdentidadePtr> cache;
     {
         std::lock_guard lk(m);
         const auto it = cache.find(chave);
@@ -192,6 +196,70 @@ IdentidadePtr identidadeDoPfx(const QByteArray& pfx, const QByteArray& senha)
     return id;
 }
 
+// The TLS sessions of one set of roots, one client certificate and one range of TLS versions: a
+// new connection to a server met before resumes its session instead of a full handshake. libcurl
+// matches a session by host, port and the options it knows, but the roots and the client
+// certificate reach the TLS layer through the context callback, out of its sight: so sessions are
+// shared only among handles with the same roots, certificate and versions, never across them.
+// Only sessions are shared, never connections: each handle still opens and closes its own.
+class PartilhaDeSessoes
+{
+public:
+    PartilhaDeSessoes() : m_sh(curl_share_init())
+    {
+        if (!m_sh) return;
+        curl_share_setopt(m_sh, CURLSHOPT_LOCKFUNC, &PartilhaDeSessoes::travar);
+        curl_share_setopt(m_sh, CURLSHOPT_UNLOCKFUNC, &PartilhaDeSessoes::destravar);
+        curl_share_setopt(m_sh, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(m_sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    ~PartilhaDeSessoes()
+    {
+        if (m_sh) curl_share_cleanup(m_sh); // the last handle using it is gone
+    }
+    PartilhaDeSessoes(const PartilhaDeSessoes&) = delete;
+    PartilhaDeSessoes& operator=(const PartilhaDeSessoes&) = delete;
+    CURLSH* get() const { return m_sh; }
+    // A server refused a resumed session: handles of this key make full handshakes from now on.
+    bool recusada() const { return m_recusada.load(); }
+    void recusar() { m_recusada = true; }
+
+private:
+    // Handles on several threads use one share: one lock per kind of data libcurl guards.
+    static void travar(CURL*, curl_lock_data dado, curl_lock_access, void* self)
+    {
+        static_cast<PartilhaDeSessoes*>(self)->mutexDe(dado).lock();
+    }
+    static void destravar(CURL*, curl_lock_data dado, void* self)
+    {
+        static_cast<PartilhaDeSessoes*>(self)->mutexDe(dado).unlock();
+    }
+    std::mutex& mutexDe(curl_lock_data dado)
+    {
+        const int i = int(dado);
+        return m_mutex[i >= 0 && i < int(CURL_LOCK_DATA_LAST) ? i : 0];
+    }
+
+    CURLSH* m_sh = nullptr;
+    std::atomic<bool> m_recusada{false};
+    std::mutex m_mutex[CURL_LOCK_DATA_LAST];
+};
+using PartilhaPtr = std::shared_ptr<PartilhaDeSessoes>;
+
+PartilhaPtr partilhaDeSessoes(const QByteArray& chave)
+{
+    static std::mutex m;
+    static std::map<QByteArray, PartilhaPtr> partilhas;
+    std::lock_guard lk(m);
+    const auto it = partilhas.find(chave);
+    if (it != partilhas.end()) return it->second;
+    auto nova = std::make_shared<PartilhaDeSessoes>();
+    if (!nova->get()) return nullptr;
+    if (partilhas.size() >= 16) partilhas.clear(); // handles in use keep theirs alive
+    partilhas.emplace(chave, nova);
+    return nova;
+}
+
 } // namespace
 
 struct CurlHandle::Dados
@@ -201,6 +269,7 @@ struct CurlHandle::Dados
     StorePtr raizes;
     bool comCliente = false;
     IdentidadePtr cliente;
+    PartilhaPtr sessoes; // released after the easy handle (see ~CurlHandle)
     std::vector<curl_slist*> listas;
 
     // The TLS layer verifies against the shared store of the roots and presents the parsed client
@@ -248,6 +317,8 @@ CurlHandle::CurlHandle() : d(std::make_unique<Dados>())
 CurlHandle::~CurlHandle()
 {
     if (d->curl) curl_easy_cleanup(d->curl);
+    d->curl = nullptr;
+    d->sessoes.reset();
     for (curl_slist* l : d->listas) curl_slist_free_all(l);
     ERR_clear_error();
 }
@@ -283,11 +354,23 @@ void CurlHandle::aplicar(const CurlPolitica& p)
     // The roots come from the shared store set in the TLS context: libcurl reads no bundle.
     curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
-    d->raizes = lojaDeRaizes(p.raizes);
+    const QByteArray chaveRaizes = impressaoDasRaizes(p.raizes);
+    d->raizes = lojaDeRaizes(p.raizes, chaveRaizes);
     d->comCliente = !p.pfx.isEmpty();
-    d->cliente = d->comCliente ? identidadeDoPfx(p.pfx, p.senhaPfx) : nullptr;
+    const QByteArray chaveCliente = d->comCliente ? chaveDoPfx(p.pfx, p.senhaPfx) : QByteArray();
+    d->cliente = d->comCliente ? identidadeDoPfx(p.pfx, p.senhaPfx, chaveCliente) : nullptr;
     curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &Dados::prepararSslCtx);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, d.get());
+
+    // TLS sessions resumed only among handles of the same roots, certificate and versions.
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(chaveRaizes);
+    h.addData(QByteArray(1, '\0') + chaveCliente);
+    h.addData(QByteArray::number(int(p.versaoMin)) + '-' + QByteArray::number(int(p.versaoMax)));
+    PartilhaPtr sessoes = (d->raizes && (!d->comCliente || d->cliente)) ? partilhaDeSessoes(h.result()) : nullptr;
+    if (sessoes && sessoes->recusada()) sessoes.reset();
+    curl_easy_setopt(c, CURLOPT_SHARE, sessoes ? sessoes->get() : nullptr);
+    d->sessoes = std::move(sessoes); // after the handle left the old share
 
     if (p.timeOutMs > 0) {
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(p.timeOutMs));
@@ -317,8 +400,23 @@ int CurlHandle::executar()
         std::snprintf(d->erro, sizeof d->erro, "%s", "could not parse PKCS12 file, check password");
         return int(CURLE_SSL_CERTPROBLEM);
     }
-    const CURLcode rc = curl_easy_perform(d->curl);
+    CURLcode rc = curl_easy_perform(d->curl);
     ERR_clear_error();
+    // Some servers answer a resumed session with an alert instead of a full handshake. Nothing
+    // went out before the handshake, so the transfer runs once more without resuming; when that
+    // works, this key stops resuming sessions.
+    if (rc == CURLE_SSL_CONNECT_ERROR && d->sessoes) {
+        curl_easy_setopt(d->curl, CURLOPT_SHARE, nullptr);
+        d->erro[0] = '\0';
+        rc = curl_easy_perform(d->curl);
+        ERR_clear_error();
+        if (rc == CURLE_OK) {
+            d->sessoes->recusar();
+            d->sessoes.reset();
+        } else {
+            curl_easy_setopt(d->curl, CURLOPT_SHARE, d->sessoes->get());
+        }
+    }
     return int(rc);
 }
 

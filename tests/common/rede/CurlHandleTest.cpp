@@ -170,3 +170,92 @@ TEST(CurlHandle, RootsFromFilesAndFolders)
     EXPECT_EQ(lerRaizesDer({dir.path()}), (QList<QByteArray>{ca.first(), outra.first(), outra.first()}));
     EXPECT_EQ(lerRaizesDer({dir.filePath(QStringLiteral("d.txt")), dir.filePath(QStringLiteral("nada.pem"))}), ca);
 }
+
+// A new connection to a server met before resumes the TLS session of the handles with the same
+// roots and client certificate; another certificate makes its own full handshake and is the one
+// the server sees. Every handle opens its own connection: only the session is shared.
+TEST(CurlHandle, TlsSessionResumedOnlyForTheSameCertificate)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv; // demands a client certificate of the test CA
+    srv.responderSempre("ok", "text/plain");
+    srv.start();
+
+    CurlPolitica base;
+    base.timeOutMs = 5000;
+    base.raizes = {pki.caFile};
+    base.senhaPfx = pki.senha;
+    CurlPolitica cliente = base;
+    cliente.pfx = pki.clientePfx;
+    CurlPolitica outro = base;
+    outro.pfx = pki.clienteCpfPfx;
+
+    struct Passo
+    {
+        const char* nome;
+        const CurlPolitica* politica;
+        bool retomada;
+    };
+    const Passo passos[] = {
+        {"primeira do certificado", &cliente, false},
+        {"segunda do certificado", &cliente, true},
+        {"outro certificado", &outro, false},
+        {"outro certificado de novo", &outro, true},
+        {"primeiro certificado de novo", &cliente, true},
+    };
+    for (const Passo& p : passos) ASSERT_EQ(obter(srv.url(), *p.politica), 0) << p.nome;
+
+    const auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), std::size(passos));
+    for (size_t i = 0; i < reqs.size(); ++i) {
+        EXPECT_EQ(reqs[i].sessaoRetomada, passos[i].retomada) << passos[i].nome;
+        EXPECT_EQ(reqs[i].clienteSubject, reqs[passos[i].politica == &cliente ? 0 : 2].clienteSubject)
+            << passos[i].nome;
+    }
+    EXPECT_NE(reqs[0].clienteSubject, reqs[2].clienteSubject);
+    EXPECT_FALSE(reqs[0].clienteSubject.empty());
+}
+
+// A resumed session never stands in for verifying another server: the same roots and certificate
+// against a server on another port whose certificate is not for the host name still fail.
+TEST(CurlHandle, TlsSessionResumptionKeepsServerVerification)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer bom(pki.servidorCertFile, pki.servidorKeyFile);
+    bom.responderSempre("ok", "text/plain");
+    bom.start();
+    TestHttpsServer outroNome(pki.servidorOutroNomeCertFile, pki.servidorOutroNomeKeyFile);
+    outroNome.responderSempre("ok", "text/plain");
+    outroNome.start();
+
+    CurlPolitica p;
+    p.timeOutMs = 5000;
+    p.raizes = {pki.caFile};
+    ASSERT_EQ(obter(bom.url(), p), 0);
+    ASSERT_EQ(obter(bom.url(), p), 0);
+    ASSERT_EQ(bom.requisicoes().size(), 2u);
+    EXPECT_TRUE(bom.requisicoes()[1].sessaoRetomada);
+    EXPECT_EQ(obter(outroNome.url(), p), kErroInternoBaseCurl + int(CURLE_PEER_FAILED_VERIFICATION));
+    EXPECT_TRUE(outroNome.requisicoes().empty());
+}
+
+// A server that answers a resumed session with an alert instead of a full handshake: the request
+// still goes through (once, with a full handshake) and the next ones no longer try to resume.
+TEST(CurlHandle, ServerRefusingResumedSessionsStillAnswered)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv;
+    srv.recusarSessoesRetomadas();
+    srv.responderSempre("ok", "text/plain");
+    srv.start();
+
+    CurlPolitica p;
+    p.timeOutMs = 5000;
+    p.raizes = {pki.caFile};
+    p.pfx = pki.clientePfxLegado; // a key of its own: no session of the other tests
+    p.senhaPfx = pki.senha;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(obter(srv.url(), p), 0) << i;
+    const auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 3u);
+    for (const auto& r : reqs) EXPECT_FALSE(r.sessaoRetomada);
+}

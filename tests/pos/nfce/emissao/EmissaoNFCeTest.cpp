@@ -861,9 +861,14 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
     };
     const std::vector<Caso> casos{
         {"autorizada", [](int, TServicosEmissaoNFCe&) {}, 1, 0, "T"},
+        // The key's consultation is late too: answered in time it could find the late document
+        // authorised, a receipt as good, but not the path this case is about.
         {"sem resposta: outro numero, documento refeito offline",
-         [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, lento); }, 1, 0, "O",
-         3000},
+         [&](int, TServicosEmissaoNFCe&) {
+             sefaz.programar(SefazLocal::Servico::Autorizacao, lento);
+             sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, lento);
+         },
+         1, 0, "O", 3000},
         {"duplicidade consultada",
          [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, 1, 0, "D"},
         {"estoque fiscal: o operador mudou os itens",

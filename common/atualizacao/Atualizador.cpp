@@ -2,6 +2,7 @@
 
 #include "common/base/LogOperacao.h"
 #include "common/base/Versao.h"
+#include "common/rede/CurlDinamica.h"
 #include "common/rede/CurlHandle.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <QUrl>
 
 #include <cmath>
-#include <curl/curl.h>
 #include <openssl/evp.h>
 #include <zip.h>
 
@@ -429,7 +429,7 @@ QByteArray TAtualizador::Baixar(const QString& url, int tempoMs, const QString& 
     }
     fisc::CurlHandle h;
     if (!h) {
-        erro = QStringLiteral("libcurl indisponível");
+        erro = h.descricaoErro(int(CURLE_FAILED_INIT));
         return {};
     }
     fisc::CurlPolitica p;
@@ -456,16 +456,16 @@ QByteArray TAtualizador::Baixar(const QString& url, int tempoMs, const QString& 
     const QByteArray agente = QStringLiteral("Corvelo/%1 (%2)")
                                   .arg(VersaoLocal().Completa(), QFileInfo(FConfig.executavel).fileName())
                                   .toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, endereco.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(tempoMs));
-    curl_easy_setopt(c, CURLOPT_USERAGENT, agente.constData());
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &destino);
-    curl_easy_setopt(
+    fisc::curl::easy_setopt(c, CURLOPT_URL, endereco.constData());
+    fisc::curl::easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    fisc::curl::easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    fisc::curl::easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    fisc::curl::easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    fisc::curl::easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    fisc::curl::easy_setopt(c, CURLOPT_TIMEOUT_MS, long(tempoMs));
+    fisc::curl::easy_setopt(c, CURLOPT_USERAGENT, agente.constData());
+    fisc::curl::easy_setopt(c, CURLOPT_WRITEDATA, &destino);
+    fisc::curl::easy_setopt(
         c, CURLOPT_WRITEFUNCTION, +[](char* dados, size_t tam, size_t n, void* u) -> size_t {
             auto* d = static_cast<TDestino*>(u);
             const size_t bytes = tam * n;
@@ -490,7 +490,7 @@ QByteArray TAtualizador::Baixar(const QString& url, int tempoMs, const QString& 
         });
     const int r = h.executar();
     long codigo = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
+    fisc::curl::easy_getinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
     *status = int(codigo);
     if (saida.isOpen()) saida.close();
     if (FCancelar.load() && !arquivo.isEmpty()) return {};

@@ -1,11 +1,11 @@
 #include "common/integracao/MailSMTP.h"
+#include "common/rede/CurlDinamica.h"
 #include "common/rede/CurlHandle.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QUuid>
 
-#include <curl/curl.h>
 #include <openssl/crypto.h>
 
 #include <algorithm>
@@ -290,7 +290,7 @@ void TMailSMTP::Send()
         Conversa conversa;
         fisc::CurlHandle handle;
         CURL* c = handle.get();
-        if (!c) throw EMailSMTP("libcurl indisponivel");
+        if (!c) throw EMailSMTP(handle.descricaoErro(int(CURLE_FAILED_INIT)).toStdString());
         conversa.progresso = inicio;
         conversa.progresso.para = int(FDestinos.size());
         conversa.progresso.cc = int(FCC.size());
@@ -311,34 +311,34 @@ void TMailSMTP::Send()
         const QByteArray usuario = Username.toUtf8();
         const QByteArray senha = Password.toUtf8();
 
-        curl_easy_setopt(c, CURLOPT_URL, url.constData());
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
-        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, handle.lista(destinos));
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, LerCorpo);
-        curl_easy_setopt(c, CURLOPT_READDATA, &leitura);
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mensagem.size()));
+        fisc::curl::easy_setopt(c, CURLOPT_URL, url.constData());
+        fisc::curl::easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        fisc::curl::easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
+        fisc::curl::easy_setopt(c, CURLOPT_MAIL_RCPT, handle.lista(destinos));
+        fisc::curl::easy_setopt(c, CURLOPT_READFUNCTION, LerCorpo);
+        fisc::curl::easy_setopt(c, CURLOPT_READDATA, &leitura);
+        fisc::curl::easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        fisc::curl::easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mensagem.size()));
         if (!usuario.isEmpty()) {
-            curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-            curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
+            fisc::curl::easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+            fisc::curl::easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
         }
         // Implicit TLS or required STARTTLS; with neither, STARTTLS whenever the server offers it.
-        curl_easy_setopt(c, CURLOPT_USE_SSL, (SetSSL || SetTLS) ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
-        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Depurar);
-        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &conversa);
-        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+        fisc::curl::easy_setopt(c, CURLOPT_USE_SSL, (SetSSL || SetTLS) ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+        fisc::curl::easy_setopt(c, CURLOPT_DEBUGFUNCTION, Depurar);
+        fisc::curl::easy_setopt(c, CURLOPT_DEBUGDATA, &conversa);
+        fisc::curl::easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
         const int rc = handle.executar();
-        curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
-        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, nullptr);
+        fisc::curl::easy_setopt(c, CURLOPT_VERBOSE, 0L);
+        fisc::curl::easy_setopt(c, CURLOPT_DEBUGFUNCTION, nullptr);
         if (rc == CURLE_OK) {
             conversa.progresso.Ate(TFaseEmail::Concluido);
             return;
         }
 
         QString texto = handle.descricaoErro(rc);
-        const QString padrao = QString::fromUtf8(curl_easy_strerror(CURLcode(rc)));
+        const QString padrao = QString::fromUtf8(fisc::curl::easy_strerror(CURLcode(rc)));
         if (!texto.contains(padrao, Qt::CaseInsensitive)) texto += QStringLiteral(" (") + padrao + QLatin1Char(')');
         // The server's last reply says why it refused (5.7.8, 5.7.14 and the like).
         if (!respostas.isEmpty()) {
@@ -353,7 +353,7 @@ void TMailSMTP::Send()
 
 QString VersaoOpenSSL()
 {
-    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* v = fisc::curl::version_info();
     QString r = QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION));
     if (v)
         r +=

@@ -1,6 +1,7 @@
 #include "common/rede/CurlHandle.h"
 
 #include "common/cripto/FiscOpenSSL.h"
+#include "common/rede/CurlDinamica.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -25,12 +25,6 @@
 namespace fisc {
 
 namespace {
-
-void iniciarCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct X509Free
 {
@@ -205,17 +199,17 @@ IdentidadePtr identidadeDoPfx(const QByteArray& pfx, const QByteArray& senha, co
 class PartilhaDeSessoes
 {
 public:
-    PartilhaDeSessoes() : m_sh(curl_share_init())
+    PartilhaDeSessoes() : m_sh(curl::share_init())
     {
         if (!m_sh) return;
-        curl_share_setopt(m_sh, CURLSHOPT_LOCKFUNC, &PartilhaDeSessoes::travar);
-        curl_share_setopt(m_sh, CURLSHOPT_UNLOCKFUNC, &PartilhaDeSessoes::destravar);
-        curl_share_setopt(m_sh, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(m_sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl::share_setopt(m_sh, CURLSHOPT_LOCKFUNC, &PartilhaDeSessoes::travar);
+        curl::share_setopt(m_sh, CURLSHOPT_UNLOCKFUNC, &PartilhaDeSessoes::destravar);
+        curl::share_setopt(m_sh, CURLSHOPT_USERDATA, this);
+        curl::share_setopt(m_sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
     ~PartilhaDeSessoes()
     {
-        if (m_sh) curl_share_cleanup(m_sh); // the last handle using it is gone
+        if (m_sh) curl::share_cleanup(m_sh); // the last handle using it is gone
     }
     PartilhaDeSessoes(const PartilhaDeSessoes&) = delete;
     PartilhaDeSessoes& operator=(const PartilhaDeSessoes&) = delete;
@@ -303,23 +297,22 @@ struct CurlHandle::Dados
 
 CurlHandle::CurlHandle() : d(std::make_unique<Dados>())
 {
-    iniciarCurl();
-    d->curl = curl_easy_init();
+    d->curl = curl::easy_init(); // opens libcurl the first time
     if (!d->curl) return;
-    curl_easy_setopt(d->curl, CURLOPT_ERRORBUFFER, d->erro);
-    curl_easy_setopt(d->curl, CURLOPT_NOSIGNAL, 1L);
+    curl::easy_setopt(d->curl, CURLOPT_ERRORBUFFER, d->erro);
+    curl::easy_setopt(d->curl, CURLOPT_NOSIGNAL, 1L);
     // Safe until the policy is applied: verified, and no proxy from the environment.
-    curl_easy_setopt(d->curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(d->curl, CURLOPT_PROXY, "");
+    curl::easy_setopt(d->curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl::easy_setopt(d->curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl::easy_setopt(d->curl, CURLOPT_PROXY, "");
 }
 
 CurlHandle::~CurlHandle()
 {
-    if (d->curl) curl_easy_cleanup(d->curl);
+    if (d->curl) curl::easy_cleanup(d->curl);
     d->curl = nullptr;
     d->sessoes.reset();
-    for (curl_slist* l : d->listas) curl_slist_free_all(l);
+    for (curl_slist* l : d->listas) curl::slist_free_all(l);
     ERR_clear_error();
 }
 
@@ -338,29 +331,29 @@ void CurlHandle::aplicar(const CurlPolitica& p)
     if (!host.isEmpty()) {
         QByteArray proxy = host.toUtf8();
         if (!p.proxyPort.trimmed().isEmpty()) proxy += ':' + p.proxyPort.trimmed().toUtf8();
-        curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+        curl::easy_setopt(c, CURLOPT_PROXY, proxy.constData());
         if (!p.proxyUser.trimmed().isEmpty())
-            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, p.proxyUser.toUtf8().constData());
+            curl::easy_setopt(c, CURLOPT_PROXYUSERNAME, p.proxyUser.toUtf8().constData());
         if (!p.proxyPass.trimmed().isEmpty())
-            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, p.proxyPass.toUtf8().constData());
+            curl::easy_setopt(c, CURLOPT_PROXYPASSWORD, p.proxyPass.toUtf8().constData());
     } else {
-        curl_easy_setopt(c, CURLOPT_PROXY, "");
+        curl::easy_setopt(c, CURLOPT_PROXY, "");
     }
 
     // The server is always verified; the roots are the system bundle plus the caller's.
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, versaoCurl(p.versaoMin, false) | versaoCurl(p.versaoMax, true));
+    curl::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl::easy_setopt(c, CURLOPT_SSLVERSION, versaoCurl(p.versaoMin, false) | versaoCurl(p.versaoMax, true));
     // The roots come from the shared store set in the TLS context: libcurl reads no bundle.
-    curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    curl::easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    curl::easy_setopt(c, CURLOPT_CAPATH, nullptr);
     const QByteArray chaveRaizes = impressaoDasRaizes(p.raizes);
     d->raizes = lojaDeRaizes(p.raizes, chaveRaizes);
     d->comCliente = !p.pfx.isEmpty();
     const QByteArray chaveCliente = d->comCliente ? chaveDoPfx(p.pfx, p.senhaPfx) : QByteArray();
     d->cliente = d->comCliente ? identidadeDoPfx(p.pfx, p.senhaPfx, chaveCliente) : nullptr;
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &Dados::prepararSslCtx);
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, d.get());
+    curl::easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &Dados::prepararSslCtx);
+    curl::easy_setopt(c, CURLOPT_SSL_CTX_DATA, d.get());
 
     // TLS sessions resumed only among handles of the same roots, certificate and versions.
     QCryptographicHash h(QCryptographicHash::Sha256);
@@ -369,12 +362,12 @@ void CurlHandle::aplicar(const CurlPolitica& p)
     h.addData(QByteArray::number(int(p.versaoMin)) + '-' + QByteArray::number(int(p.versaoMax)));
     PartilhaPtr sessoes = (d->raizes && (!d->comCliente || d->cliente)) ? partilhaDeSessoes(h.result()) : nullptr;
     if (sessoes && sessoes->recusada()) sessoes.reset();
-    curl_easy_setopt(c, CURLOPT_SHARE, sessoes ? sessoes->get() : nullptr);
+    curl::easy_setopt(c, CURLOPT_SHARE, sessoes ? sessoes->get() : nullptr);
     d->sessoes = std::move(sessoes); // after the handle left the old share
 
     if (p.timeOutMs > 0) {
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(p.timeOutMs));
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(p.conexaoMs > 0 ? p.conexaoMs : p.timeOutMs));
+        curl::easy_setopt(c, CURLOPT_TIMEOUT_MS, long(p.timeOutMs));
+        curl::easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(p.conexaoMs > 0 ? p.conexaoMs : p.timeOutMs));
     }
 }
 
@@ -382,7 +375,7 @@ curl_slist* CurlHandle::lista(const QList<QByteArray>& linhas)
 {
     curl_slist* l = nullptr;
     for (const QByteArray& linha : linhas) {
-        curl_slist* nova = curl_slist_append(l, linha.constData());
+        curl_slist* nova = curl::slist_append(l, linha.constData());
         if (!nova) break;
         l = nova;
     }
@@ -400,21 +393,21 @@ int CurlHandle::executar()
         std::snprintf(d->erro, sizeof d->erro, "%s", "could not parse PKCS12 file, check password");
         return int(CURLE_SSL_CERTPROBLEM);
     }
-    CURLcode rc = curl_easy_perform(d->curl);
+    CURLcode rc = curl::easy_perform(d->curl);
     ERR_clear_error();
     // Some servers answer a resumed session with an alert instead of a full handshake. Nothing
     // went out before the handshake, so the transfer runs once more without resuming; when that
     // works, this key stops resuming sessions.
     if (rc == CURLE_SSL_CONNECT_ERROR && d->sessoes) {
-        curl_easy_setopt(d->curl, CURLOPT_SHARE, nullptr);
+        curl::easy_setopt(d->curl, CURLOPT_SHARE, nullptr);
         d->erro[0] = '\0';
-        rc = curl_easy_perform(d->curl);
+        rc = curl::easy_perform(d->curl);
         ERR_clear_error();
         if (rc == CURLE_OK) {
             d->sessoes->recusar();
             d->sessoes.reset();
         } else {
-            curl_easy_setopt(d->curl, CURLOPT_SHARE, d->sessoes->get());
+            curl::easy_setopt(d->curl, CURLOPT_SHARE, d->sessoes->get());
         }
     }
     return int(rc);
@@ -422,14 +415,15 @@ int CurlHandle::executar()
 
 QString CurlHandle::descricaoErro(int codigo) const
 {
+    if (!d->curl && !curl::erroCarga().isEmpty()) return curl::erroCarga();
     const QString detalhe = QString::fromUtf8(d->erro).trimmed();
-    return detalhe.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(codigo))) : detalhe;
+    return detalhe.isEmpty() ? QString::fromUtf8(curl::easy_strerror(CURLcode(codigo))) : detalhe;
 }
 
 long CurlHandle::errnoDoSistema() const
 {
     long e = 0;
-    if (d->curl) curl_easy_getinfo(d->curl, CURLINFO_OS_ERRNO, &e);
+    if (d->curl) curl::easy_getinfo(d->curl, CURLINFO_OS_ERRNO, &e);
     return e;
 }
 

@@ -1,11 +1,10 @@
 #include "common/rede/FiscHttpCurl.h"
 #include "common/cripto/FiscOpenSSL.h"
+#include "common/rede/CurlDinamica.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -186,7 +185,8 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
     CURL* curl = handle.get();
     if (!curl) {
         resp.erroInterno = kErroInternoBaseCurl + int(CURLE_FAILED_INIT);
-        resp.erroDescricao = QStringLiteral("Falha ao iniciar o cliente HTTP");
+        resp.erroDescricao =
+            QStringLiteral("Falha ao iniciar o cliente HTTP: ") + handle.descricaoErro(int(CURLE_FAILED_INIT));
         return resp;
     }
     CurlPolitica politica;
@@ -205,23 +205,23 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
 
     const QByteArray url = req.url.toUtf8();
     const QByteArray method = req.method.toUpper().toLatin1();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl::easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl::easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl::easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl::easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
 
     // Body and method.
     if (method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl::easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.constData());
+        curl::easy_setopt(curl, CURLOPT_POST, 1L);
+        curl::easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
+        curl::easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.constData());
     } else {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+        curl::easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
         if (!req.body.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.constData());
+            curl::easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
+            curl::easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.constData());
         }
     }
 
@@ -231,30 +231,30 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
     linhas << "Accept:"
            << "Expect:";
     if (req.mimeType.isEmpty()) linhas << "Content-Type:";
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle.lista(linhas));
+    curl::easy_setopt(curl, CURLOPT_HTTPHEADER, handle.lista(linhas));
     const QByteArray agente = cfg.userAgent.toUtf8();
-    if (!agente.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, agente.constData());
+    if (!agente.isEmpty()) curl::easy_setopt(curl, CURLOPT_USERAGENT, agente.constData());
 
     // Abort from another thread: the progress callback and the sockets we know of.
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progresso);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, abrirSocket);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, fecharSocket);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
+    curl::easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl::easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progresso);
+    curl::easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl::easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, abrirSocket);
+    curl::easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+    curl::easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, fecharSocket);
+    curl::easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
 
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, escreverCorpo);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &estado);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, escreverCabecalho);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &estado);
+    curl::easy_setopt(curl, CURLOPT_WRITEFUNCTION, escreverCorpo);
+    curl::easy_setopt(curl, CURLOPT_WRITEDATA, &estado);
+    curl::easy_setopt(curl, CURLOPT_HEADERFUNCTION, escreverCabecalho);
+    curl::easy_setopt(curl, CURLOPT_HEADERDATA, &estado);
 
     int rc = m_abortar ? int(CURLE_ABORTED_BY_CALLBACK) : handle.executar();
     const bool abortado = m_abortar.exchange(false);
     if (abortado && rc != CURLE_OK) rc = CURLE_ABORTED_BY_CALLBACK;
 
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl::easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     resp.status = int(status);
     resp.ok = rc == CURLE_OK;
     if (!resp.ok) {

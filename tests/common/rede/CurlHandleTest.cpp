@@ -1,3 +1,4 @@
+#include "common/rede/CurlDinamica.h"
 #include "common/rede/CurlHandle.h"
 #include "simulacao/TestHttpsServer.h"
 #include "simulacao/TestPki.h"
@@ -5,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -74,8 +74,8 @@ int obter(const QString& url, const CurlPolitica& politica)
     EXPECT_TRUE(h);
     h.aplicar(politica);
     const QByteArray u = url.toUtf8();
-    curl_easy_setopt(h.get(), CURLOPT_URL, u.constData());
-    curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, descartar);
+    fisc::curl::easy_setopt(h.get(), CURLOPT_URL, u.constData());
+    fisc::curl::easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, descartar);
     const int rc = h.executar();
     if (rc != 0) {
         EXPECT_FALSE(h.descricaoErro(rc).isEmpty());

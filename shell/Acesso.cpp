@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -97,9 +98,20 @@ namespace {
 class TMigracaoAcesso : public IMigracaoAcesso
 {
 public:
-    bool Pendentes(int& n) override { return TfrmExecute::HaPendentes(n); }
+    // A database marked up to date by this program's script is remembered for the run that
+    // follows, which then has nothing to do: one look at the mark, and no runner window made.
+    bool Pendentes(int& n) override
+    {
+        m_emDia = TfrmExecute::EmDiaNaConexaoCentral();
+        if (m_emDia) {
+            n = 0;
+            return false;
+        }
+        return TfrmExecute::HaPendentes(n);
+    }
     QString Executar() override
     {
+        if (std::exchange(m_emDia, false)) return QString();
         auto* runner = new TfrmExecute(nullptr);
         const QString recusa = runner->Recusa();
         runner->deleteLater();
@@ -107,6 +119,9 @@ public:
     }
     void Relatorio(QWidget* pai) override { MostrarEstadoBanco(pai); }
     void Compactar(const QString& explicacao) override { CompactarBanco(explicacao); }
+
+private:
+    bool m_emDia = false;
 };
 
 IMigracaoAcesso& Migracao()

@@ -34,6 +34,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 bool IVerificaInternet::TemInternet()
 {
@@ -229,12 +230,7 @@ void TfrmPrincipal::FormCreate()
     Dados->vZorovezida = true;
     Dados->vFechaPrograma = false;
     GarantirBancoAtualizado();
-    try {
-        Dados->CriaTerminal();
-    } catch (const std::exception& e) {
-        TLog::Erro(kModulo, QStringLiteral("terminal"), QString::fromUtf8(e.what()));
-    }
-    ConfiguraSistema();
+    // The terminal's row and the settings after it wait for the first paint (RegistrarTerminal).
     if (IRetransmissaoNFCe* retransmissao = IRetransmissaoNFCe::Instalada()) {
         try {
             FServiceNFCe = retransmissao->CriarServico();
@@ -248,6 +244,23 @@ void TfrmPrincipal::FormCreate()
     }
     TServico<IVarreduraFilaNFCe>::Instalar(std::make_unique<TVarreduraDaJanela>(*this));
     Timer4->start();
+}
+
+void TfrmPrincipal::RegistrarTerminal()
+{
+    if (FTerminalRegistrado || !Dados) return;
+    FTerminalRegistrado = true;
+    try {
+        Dados->CriaTerminal();
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("terminal"), QString::fromUtf8(e.what()));
+    }
+    ConfiguraSistema();
+}
+
+void TfrmPrincipal::DepoisDaPrimeiraPintura(std::function<void()> tarefa)
+{
+    if (tarefa) FDepoisDaPintura.push_back(std::move(tarefa));
 }
 
 void TfrmPrincipal::GarantirBancoAtualizado()
@@ -323,6 +336,15 @@ void TfrmPrincipal::FormShow()
 {
     // A program asked to end before its first show's work starts none of it.
     if (TerminoSolicitado()) return;
+    RegistrarTerminal();
+    for (auto& tarefa : std::exchange(FDepoisDaPintura, {})) {
+        try {
+            tarefa();
+        } catch (const std::exception& e) {
+            TLog::Erro(kModulo, QStringLiteral("depois da primeira pintura"), QString::fromUtf8(e.what()));
+        }
+        if (TerminoSolicitado()) return;
+    }
     if (FFilaNFCe) FFilaNFCe->RegistrarInicio();
     struct Guarda
     {
@@ -359,6 +381,7 @@ void TfrmPrincipal::FormShow()
 bool TfrmPrincipal::CarregaSistema()
 {
     if (!Dados) return false;
+    RegistrarTerminal();
     Dados->tem_internet = TServico<IVerificaInternet>::Atual().TemInternet();
     FStatus[7]->setText(TextoInternet(Dados->tem_internet));
     Label22->setText(TextoInternet(Dados->tem_internet));
@@ -778,6 +801,8 @@ bool TfrmPrincipal::AbrirFormulario(const QString& classe, const TItemMenu& item
 void TfrmPrincipal::AbrirItem(const TItemMenu& item)
 {
     if (!Dados) return;
+    // A menu entry reached before the first show's work finds the terminal's row and settings read.
+    RegistrarTerminal();
     if (item.aMenu) Dados->aMenu = item.AMenu();
     TLog::Passo(kModulo, QStringLiteral("menu"), item.Nome());
     try {

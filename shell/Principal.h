@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -78,6 +79,14 @@ public:
     // Loading: first company, login, header, registry, rights, menus, terminal. False when
     // the program is ending or the loading was skipped.
     bool CarregaSistema();
+    // This computer's terminal row (registered or brought up to date) and the settings read after
+    // it, once per window: done after the first paint, before the first show's other work, and by
+    // anything that needs them earlier (the loading above).
+    void RegistrarTerminal();
+    bool TerminalRegistrado() const { return FTerminalRegistrado; }
+    // Work the first frame does not need: run in order after the first paint, after the terminal
+    // row and before the login; never run when the program is ended before then.
+    void DepoisDaPrimeiraPintura(std::function<void()> tarefa);
     void ConfiguraSistema();
     void VerificarSistema();
     // One pass of the receipts' retransmission queue now, on its worker (returns at once).
@@ -147,4 +156,6 @@ private:
     bool FAguardandoPintura = false;
     bool FFechando = false;
     bool FVerificandoInternet = false;
+    bool FTerminalRegistrado = false;
+    std::vector<std::function<void()>> FDepoisDaPintura;
 };

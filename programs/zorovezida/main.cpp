@@ -36,7 +36,9 @@ int main(int argc, char** argv)
     CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguarda(), &modulos);
     TfrmPrincipal principal;
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("zorovezida | TfrmPrincipal"));
-    CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguardaDepois(), &modulos);
+    // The modules made after the main window are not needed for its first frame.
+    principal.DepoisDaPrimeiraPintura(
+        [&modulos] { CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguardaDepois(), &modulos); });
     principal.show();
     const int r = ExecutarLaco(app);
     EncerrarZorovezida();

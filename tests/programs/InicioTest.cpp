@@ -92,19 +92,37 @@ TEST(InicioDosProgramas, EngineRootIsTheProgramsOwnUnlessTheProjectVariableSaysO
 #include "common/dados/Dados.h"
 #include "common/dados/DadosDemonstracao.h"
 
+namespace {
+// A shop's database without this computer's terminal row.
+QString BancoSemTerminal(const QString& pasta)
+{
+    const QString banco = testsupport::CopiaDoModelo(pasta);
+    QString erro;
+    std::unique_ptr<TDados> d = testsupport::ConectarBanco(banco, &erro);
+    EXPECT_TRUE(d) << erro.toStdString();
+    if (!d) return banco;
+    GravarDadosDemonstracao(*d, QStringLiteral("Sup3r#2026"));
+    d->Executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS"));
+    d->Commit();
+    return banco;
+}
+int LinhasDoTerminal(const QString& banco)
+{
+    QString erro;
+    std::unique_ptr<TDados> d = testsupport::ConectarBanco(banco, &erro);
+    EXPECT_TRUE(d) << erro.toStdString();
+    return d ? d->Valor(QStringLiteral("SELECT COUNT(*) FROM VENDAS_TERMINAIS")).toInt() : -1;
+}
+} // namespace
+
 // On a shop's database the back office paints its main window before the first show's work (the
-// login among it), and the point of sale's first window is its login, shown before its sale
-// screen is built; asked to end at that paint, neither starts anything more.
+// login among it, this computer's terminal row and the modules made after the window), and the
+// point of sale's first window is its login, shown before its sale screen is built; asked to end
+// at that paint, neither starts anything more (the back office leaves no terminal row).
 TEST(InicioDosProgramas, FirstWindowIsPaintedBeforeTheFirstShowsWork)
 {
     QTemporaryDir dados;
-    const QString banco = testsupport::CopiaDoModelo(dados.path());
-    {
-        QString erro;
-        std::unique_ptr<TDados> d = testsupport::ConectarBanco(banco, &erro);
-        ASSERT_TRUE(d) << erro.toStdString();
-        GravarDadosDemonstracao(*d, QStringLiteral("Sup3r#2026"));
-    }
+    const QString banco = BancoSemTerminal(dados.path());
     const struct
     {
         const char* programa;
@@ -127,5 +145,22 @@ TEST(InicioDosProgramas, FirstWindowIsPaintedBeforeTheFirstShowsWork)
         EXPECT_EQ(logs.contains(QStringLiteral("| login |")), c.login) << c.programa << logs.toStdString();
         EXPECT_EQ(logs.contains(QStringLiteral("| criado | ") + c.principal), c.construida)
             << c.programa << logs.toStdString();
+        EXPECT_FALSE(logs.contains(QStringLiteral("| criado | ") + c.programa + " | TfrmConsultaTransacoesSuperTEF"))
+            << c.programa << logs.toStdString();
+        EXPECT_EQ(LinhasDoTerminal(banco), 0) << c.programa;
     }
+}
+
+// Left at its login, the back office has registered this computer's terminal and made the modules
+// that come after its main window.
+TEST(InicioDosProgramas, BackOfficeAtItsLoginHasItsTerminalRowAndLaterModules)
+{
+    QTemporaryDir dados;
+    const QString banco = BancoSemTerminal(dados.path());
+    ProgramaIsolado p("zorovezida", banco);
+    p.sairAposMs = 4000;
+    EXPECT_EQ(p.Rodar(), 0);
+    const QString logs = p.Logs();
+    EXPECT_TRUE(logs.contains("| criado | zorovezida | TfrmConsultaTransacoesSuperTEF")) << logs.toStdString();
+    EXPECT_EQ(LinhasDoTerminal(banco), 1);
 }

@@ -210,6 +210,7 @@ TEST(TeclasGravadas, KeyNamesAndTextAreToldApart)
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QMenuBar>
 
 // "Trocar de Usuário": the login again, then the header, registry, rights and menus of the new
@@ -248,4 +249,64 @@ TEST_F(Principal, UserSwitchReloadsRightsAndHeader)
     EXPECT_TRUE(dados->vLiberaProduto);
     EXPECT_EQ(dados->Valor("SELECT EMPRESA_ATIVA FROM VENDAS_TERMINAIS WHERE NOME = 'CAIXA01'").toInt(), 1);
     EXPECT_EQ(Direito(2, "MnUsuarios"), "N");
+}
+
+// This computer's terminal row and the settings read after it wait for the first paint: a window
+// made and gone before it leaves no row; once painted, the row is there and the settings read
+// again before the login is on screen.
+TEST_F(Principal, TerminalRowAndSettingsComeAfterTheFirstPaintBeforeTheLogin)
+{
+    const auto linhas = [this] {
+        return dados->Valor("SELECT COUNT(*) FROM VENDAS_TERMINAIS WHERE NOME = 'CAIXA01'").toInt();
+    };
+    dados->Executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS"));
+    dados->Executa(QStringLiteral("UPDATE CONFIG SET LINK_TREINAMENTO = 'https://antes.example'"));
+    dados->Commit();
+    dados->AbreParametro();
+    NovoUsuario(2, QStringLiteral("MARIA"), QStringLiteral("SENHA2"));
+    dados->vZorovezida = true;
+    {
+        TfrmPrincipal nuncaPintada;
+        EXPECT_FALSE(nuncaPintada.TerminalRegistrado());
+    }
+    EXPECT_EQ(linhas(), 0);
+
+    TfrmPrincipal janela;
+    EXPECT_EQ(linhas(), 0);
+    QStringList ordem;
+    janela.DepoisDaPrimeiraPintura([&] { ordem << QStringLiteral("tarefa %1").arg(linhas()); });
+    dados->Executa(QStringLiteral("UPDATE CONFIG SET LINK_TREINAMENTO = 'https://depois.example'"));
+    dados->Commit();
+    int linhasNoLogin = -1;
+    QString terminalNoLogin, linkNoLogin;
+    bool logou = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* f = qobject_cast<TfrmAcesso*>(w);
+            if (!f || !f->isVisible() || f->Carregando()) continue;
+            vigia.stop();
+            ordem << QStringLiteral("login");
+            linhasNoLogin = linhas();
+            terminalNoLogin = dados->Terminal(QStringLiteral("NOME")).toString().trimmed();
+            linkNoLogin = dados->Parametro(QStringLiteral("LINK_TREINAMENTO")).toString().trimmed();
+            f->CbUsuario->setCurrentIndex(f->CbUsuario->findText("MARIA"));
+            f->edtsenha->setText("SENHA2");
+            f->cxButtonConfirmaClick();
+            logou = true;
+            return;
+        }
+    });
+    vigia.start();
+    janela.show();
+    QElapsedTimer t;
+    t.start();
+    while (!logou && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(logou);
+    EXPECT_TRUE(janela.TerminalRegistrado());
+    EXPECT_EQ(ordem, (QStringList{"tarefa 1", "login"}));
+    EXPECT_EQ(linhasNoLogin, 1);
+    EXPECT_EQ(terminalNoLogin, "CAIXA01");
+    EXPECT_EQ(linkNoLogin, "https://depois.example");
 }

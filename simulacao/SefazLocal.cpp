@@ -610,7 +610,13 @@ QString SefazLocal::preencher(const QString& modelo, const Requisicao& r, const 
 void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
 {
     m_https->registrar(req);
-    std::unique_lock serie(m_tratamento);
+    bool umaDeCadaVez = false;
+    {
+        std::lock_guard lk(m_mutex);
+        umaDeCadaVez = m_umaDeCadaVez || m_atrasoPorResposta > 0;
+    }
+    std::unique_lock serie(m_tratamento, std::defer_lock);
+    if (umaDeCadaVez) serie.lock();
 
     Requisicao r;
     r.path = req.path;
@@ -806,13 +812,13 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     res.set_content(corpo, "application/soap+xml; charset=utf-8");
     registrar();
     if (roteiro.forma == Forma::DecidirEAtrasar) {
-        serie.unlock();
+        if (serie.owns_lock()) serie.unlock();
         std::unique_lock lk(m_mutex);
         m_cv.wait_for(lk, std::chrono::milliseconds(roteiro.atrasoMs), [this] { return m_liberado; });
     }
     if (roteiro.forma == Forma::Segurar) {
         // The decision is taken and remembered; only the answer waits.
-        serie.unlock();
+        if (serie.owns_lock()) serie.unlock();
         std::unique_lock lk(m_mutex);
         const quint64 geracao = m_geracaoSoltar;
         ++m_seguradas;
@@ -843,8 +849,17 @@ void SefazLocal::setAtrasoPorResposta(int ms)
     m_atrasoPorResposta = ms;
 }
 
+void SefazLocal::setUmaDeCadaVez(bool v)
+{
+    std::lock_guard lk(m_mutex);
+    m_umaDeCadaVez = v;
+}
+
 SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro)
 {
+    // What a service answers depends on what the authority holds and changes it (a key's first
+    // send authorises it, the second is a duplicate): one decision at a time.
+    std::lock_guard decisao(m_decisao);
     switch (r.servico) {
     case Servico::StatusServico:
         return status(r, roteiro);

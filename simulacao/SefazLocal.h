@@ -23,6 +23,13 @@
 // The services directory of the tests points every state at this server through "Usar"
 // (`diretorio`, `gravarDiretorio`).
 //
+// Requests are answered concurrently, as an authority answers many terminals at once: each is
+// read, checked and answered on the server thread it came on, and only the decisions on the
+// authority's memory (keys and protocols, batches, events, codes) are taken one at a time, so a
+// key sent twice at the same moment is authorised once and a duplicate (204) the other time.
+// `setUmaDeCadaVez` (and a pace set with `setAtrasoPorResposta`) handles them one at a time
+// instead, in the order they come.
+//
 // It plays the CT-e authority too (models 57 and 67, layout 4.00, routed by path and SOAP action
 // of the CT-e WSDLs): the documents arrive compressed in Base64, are authorised one by one
 // (retCTe / retCTeOS; a second send of a key is a duplicate, 204), queried by key
@@ -198,6 +205,9 @@ public:
     void soltar();
     // The authority's pace: every answer waits this long, one request at a time (0: none).
     void setAtrasoPorResposta(int ms);
+    // One request at a time, each handled whole before the next (the default answers them
+    // concurrently).
+    void setUmaDeCadaVez(bool v);
 
     // Address of a service on this server.
     QString url(Servico s) const;
@@ -291,8 +301,9 @@ private:
     QString cabecalho(const QString& raiz) const;
 
     std::unique_ptr<TestHttpsServer> m_https;
-    mutable std::mutex m_mutex; // state below; one request handled at a time
-    std::mutex m_tratamento;
+    mutable std::mutex m_mutex; // state below
+    std::mutex m_tratamento;    // one request at a time (setUmaDeCadaVez, a pace)
+    std::mutex m_decisao;       // one decision at a time on the authority's memory
     std::condition_variable m_cv;
     bool m_liberado = false;
     bool m_estrito = false;
@@ -313,6 +324,7 @@ private:
     int m_seguradas = 0;
     quint64 m_geracaoSoltar = 0;
     int m_atrasoPorResposta = 0;
+    bool m_umaDeCadaVez = false;
 };
 
 } // namespace testsupport

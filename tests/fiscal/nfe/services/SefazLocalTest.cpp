@@ -17,6 +17,10 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using testsupport::SefazLocal;
 
 namespace {
@@ -120,6 +124,12 @@ struct SefazLocalTest : ::testing::Test
     // Posts the message to a service; the whole SOAP answer.
     QString enviar(SefazLocal::Servico s, const QString& msg, bool zip = false, QString acao = QString())
     {
+        return enviarPor(*ssl, s, msg, zip, acao);
+    }
+    // The same through a client of its own (one per thread).
+    QString enviarPor(TDFeSSL& cliente, SefazLocal::Servico s, const QString& msg, bool zip = false,
+                      QString acao = QString(), SefazLocal* autoridade = nullptr)
+    {
         const QString ns = SefazLocal::soapActionDe(s).section(QLatin1Char('/'), 0, -2);
         const QString corpo =
             zip ? QString::fromLatin1(gzip(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + msg).toUtf8()).toBase64())
@@ -129,7 +139,15 @@ struct SefazLocalTest : ::testing::Test
                                            "<soap12:Body><%1 xmlns=\"%2\">%3</%1></soap12:Body></soap12:Envelope>")
                                 .arg(elem, ns, corpo);
         if (acao.isEmpty()) acao = SefazLocal::soapActionDe(s, zip);
-        return ssl->Enviar(env, sefaz.url(s), acao, QString(), QString(), false);
+        return cliente.Enviar(env, (autoridade ? *autoridade : sefaz).url(s), acao, QString(), QString(), false);
+    }
+    static std::unique_ptr<TDFeSSL> cliente(int tempoLimiteMs)
+    {
+        auto c = testsupport::fachadaOpenSSL();
+        c->SetSSLXmlSignLib(xsLibXml2);
+        c->SetSSLHttpLib(httpOpenSSL);
+        c->SetTimeOut(tempoLimiteMs);
+        return c;
     }
 };
 
@@ -346,4 +364,81 @@ TEST_F(SefazLocalTest, DiretorioApontaOsEstadosParaOServidor)
     QTemporaryDir dir;
     sefaz.gravarDiretorio(dir.filePath("s.ini"));
     EXPECT_TRUE(QFile::exists(dir.filePath("s.ini")));
+}
+
+// Requests are answered concurrently: one held by its script does not keep another terminal's
+// waiting. One at a time (setUmaDeCadaVez), the second waits for the first.
+TEST_F(SefazLocalTest, RespondeAoMesmoTempoOuUmaDeCadaVez)
+{
+    const auto status = SefazLocal::Servico::StatusServico;
+    for (const bool umaDeCadaVez : {false, true}) {
+        SCOPED_TRACE(umaDeCadaVez ? "uma de cada vez" : "ao mesmo tempo");
+        SefazLocal local;
+        local.setUmaDeCadaVez(umaDeCadaVez);
+        local.iniciar();
+        SefazLocal::Roteiro preso{SefazLocal::Forma::Atrasar};
+        preso.atrasoMs = 120000;
+        local.programar(status, preso);
+        std::atomic<bool> primeiraRespondida{false};
+        std::thread primeira([&] {
+            auto c = cliente(150000);
+            try {
+                enviarPor(*c, status, kStatus, false, QString(), &local);
+            } catch (const std::exception&) {
+            }
+            primeiraRespondida = true;
+        });
+        // The held request has reached the authority before the second one goes.
+        for (int i = 0; i < 2000 && local.servidor().requisicoes().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(local.servidor().requisicoes().size(), 1u);
+        auto segundo = cliente(umaDeCadaVez ? 1500 : 30000);
+        if (umaDeCadaVez) {
+            EXPECT_THROW(enviarPor(*segundo, status, kStatus, false, QString(), &local), EFiscDFeException);
+        } else {
+            EXPECT_EQ(texto(mensagemDe(enviarPor(*segundo, status, kStatus, false, QString(), &local)), "cStat"), "107");
+            EXPECT_FALSE(primeiraRespondida.load());
+        }
+        local.liberar();
+        primeira.join();
+        EXPECT_TRUE(primeiraRespondida.load());
+    }
+}
+
+// The same key sent by several terminals at the same moment is authorised once: every other send
+// is the duplicate naming that protocol.
+TEST_F(SefazLocalTest, ChaveEnviadaAoMesmoTempoAutorizadaUmaVez)
+{
+    const QString nfe = nfce(21);
+    const QString chave = chaveDe(nfe);
+    constexpr int kEnvios = 8;
+    std::vector<QString> respostas(kEnvios);
+    std::vector<std::thread> envios;
+    for (int i = 0; i < kEnvios; ++i)
+        envios.emplace_back([&, i] {
+            auto c = cliente(30000);
+            try {
+                respostas[size_t(i)] = mensagemDe(enviarPor(*c, SefazLocal::Servico::Autorizacao, lote({nfe}, true)));
+            } catch (const std::exception& e) {
+                respostas[size_t(i)] = QString::fromUtf8(e.what());
+            }
+        });
+    for (auto& t : envios) t.join();
+    const QString nProt = sefaz.protocoloDe(chave).nProt;
+    ASSERT_EQ(nProt.size(), 15);
+    int autorizadas = 0, duplicadas = 0;
+    for (const QString& r : respostas) {
+        const QString prot = r.mid(r.indexOf("<protNFe"));
+        if (prot.contains("<cStat>100</cStat>")) {
+            ++autorizadas;
+            EXPECT_EQ(texto(prot, "nProt"), nProt);
+        } else if (prot.contains("<cStat>204</cStat>")) {
+            ++duplicadas;
+            EXPECT_TRUE(prot.contains("[nProt:" + nProt + "]")) << prot.toStdString();
+        } else {
+            ADD_FAILURE() << r.toStdString();
+        }
+    }
+    EXPECT_EQ(autorizadas, 1);
+    EXPECT_EQ(duplicadas, kEnvios - 1);
 }

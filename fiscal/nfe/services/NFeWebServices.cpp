@@ -17,6 +17,7 @@
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeInutilizacao.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -375,6 +376,49 @@ bool TNFeStatusServico::ConcluirResposta()
     if (ConfNFe().WebServices().AjustaAguardaConsultaRet())
         ConfNFe().WebServices().SetAguardarConsultaRet(unsigned(std::max(0, FTMed)) * 1000u);
     return cStat() == 107;
+}
+
+bool TNFeStatusServico::Executar()
+{
+    // Whatever comes now replaces what was remembered: only a "107" is remembered again.
+    FLembrado107 = false;
+    const bool ok = TNFeWebService::Executar();
+    if (ok && cStat() == 107) {
+        FLembrado107 = true;
+        FLembrado107Em = AgoraMs();
+        FLembrado107De = AutoridadeConfigurada();
+    }
+    return ok;
+}
+
+bool TNFeStatusServico::EmOperacao()
+{
+    if (FLembrado107) {
+        const qint64 desde = AgoraMs() - FLembrado107Em;
+        if (desde >= 0 && desde < kLembrar107Ms && FLembrado107De == AutoridadeConfigurada()) return true;
+        FLembrado107 = false;
+    }
+    return Executar() && cStat() == 107;
+}
+
+qint64 TNFeStatusServico::AgoraMs() const
+{
+    if (RelogioMs) return RelogioMs();
+    static const QElapsedTimer inicio = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return inicio.elapsed();
+}
+
+QString TNFeStatusServico::AutoridadeConfigurada() const
+{
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(ConfNFe().WebServices().UFCodigo())
+        .arg(int(ConfNFe().WebServices().Ambiente()))
+        .arg(int(ConfNFe().Geral().ModeloDF()))
+        .arg(int(ConfNFe().Geral().VersaoDF()));
 }
 
 QString TNFeStatusServico::GerarMsgLog()
@@ -1134,7 +1178,17 @@ bool TFiscNFeServicos::Enviar(const QString& ALote, bool Imprimir, bool Sincrono
     for (int i = 0; i < n; ++i)
         if (!NotasFiscais().Items(i).AssinaturaAtual()) NotasFiscais().Items(i).Assinar();
     NotasFiscais().Validar();
-    const bool resultado = FWebServices->Envia(ALote, Sincrono, Zipado);
+    bool resultado = false;
+    try {
+        resultado = FWebServices->Envia(ALote, Sincrono, Zipado);
+    } catch (...) {
+        // A send the authority did not answer: its remembered status is asked again before the
+        // next document.
+        const int cStatEnvio = FWebServices->Enviar().cStat();
+        if (cStatEnvio == 0 || (cStatEnvio == 103 && FWebServices->Retorno().cStat() == 0))
+            FWebServices->StatusServico().EsquecerEmOperacao();
+        throw;
+    }
     if (Imprimir && DANFE())
         for (int i = 0; i < NotasFiscais().Count(); ++i)
             if (NotasFiscais().Items(i).Confirmada()) NotasFiscais().Items(i).Imprimir();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The NF-e web services of the authorisation road: the NF-e base of the engine's SOAP call
@@ -95,6 +96,21 @@ public:
     QDateTime dhRetorno() const { return FdhRetorno; }
     QString xObs() const { return FxObs; }
 
+    // Asks the authority for its status. A "107" is remembered for kLembrar107Ms, for the same
+    // authority (state, environment, model and version of the settings); any other answer, and a
+    // call that got none, forget it.
+    [[nodiscard]] bool Executar() override;
+    // The status checked before a document: true for an authority in operation, remembered from
+    // an answer "107" within kLembrar107Ms for the same authority, or else asked now (Executar:
+    // a failure to ask raises as it does). The receipts that follow one another at a counter ask
+    // once a minute instead of before each of them.
+    [[nodiscard]] bool EmOperacao();
+    // Forgets a remembered "107" (a send that got no answer): the next EmOperacao asks.
+    void EsquecerEmOperacao() { FLembrado107 = false; }
+    static constexpr qint64 kLembrar107Ms = 60000;
+    // The clock of that memory in milliseconds (empty: a monotonic clock of the process).
+    std::function<qint64()> RelogioMs;
+
     // Host of the virtual authoriser of Rio Grande do Sul, whose clock runs an hour behind
     // outside daylight saving.
     static QString HostSVRS;
@@ -114,6 +130,12 @@ private:
     QDateTime FdhRetorno;
     QString FxObs;
     TRetConsStatServ FRetorno;
+    // The remembered "107": when it came (RelogioMs) and for which authority.
+    qint64 AgoraMs() const;
+    QString AutoridadeConfigurada() const;
+    bool FLembrado107 = false;
+    qint64 FLembrado107Em = 0;
+    QString FLembrado107De;
 };
 
 class TNFeRecepcao : public TNFeWebService

@@ -68,8 +68,9 @@ TStatusEmissao TContingenciaNFCe::Avaliar()
         status = TStatusEmissao::seContingenciaManual;
     } else if (FFiscNFe) {
         try {
-            TNFeStatusServico& s = FFiscNFe->WebServices().StatusServico();
-            if (s.Executar() && s.cStat() == 107) status = TStatusEmissao::seOnline;
+            // The manual switch is read every time; a "107" of the last minute is the answer
+            // (the engine remembers it).
+            if (FFiscNFe->WebServices().StatusServico().EmOperacao()) status = TStatusEmissao::seOnline;
         } catch (...) {
             status = TStatusEmissao::seOffline;
         }

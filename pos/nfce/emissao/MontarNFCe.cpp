@@ -515,8 +515,8 @@ TStatusEmissaoNFCe TMontarNFCe::AvaliarEmissaoPadrao()
         // An unreadable switch is no manual contingency.
     }
     try {
-        TNFeStatusServico& s = m_motor.WebServices().StatusServico();
-        if (s.Executar() && s.cStat() == 107) return TStatusEmissaoNFCe::Online;
+        // A "107" of the last minute is the answer (the engine remembers it).
+        if (m_motor.WebServices().StatusServico().EmOperacao()) return TStatusEmissaoNFCe::Online;
     } catch (const std::exception&) {}
     return TStatusEmissaoNFCe::Offline;
 }

@@ -71,6 +71,76 @@ TEST_F(NFeServicosTest, StatusDoServico107)
     requisicoesValidas();
 }
 
+// The status checked before each document: a "107" is remembered for a minute for the same
+// authority; any other answer, a failure to ask, a change of authority and a send without an
+// answer make the next check ask again.
+TEST_F(NFeServicosTest, StatusEmOperacaoLembradoPorUmMinuto)
+{
+    TNFeStatusServico& s = motor->WebServices().StatusServico();
+    qint64 agora = 1000000;
+    s.RelogioMs = [&agora] { return agora; };
+    auto perguntas = [&] { return sefaz.contar(SefazLocal::Servico::StatusServico); };
+    SefazLocal::Roteiro parado;
+    parado.cStat = 109;
+
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 1);
+    agora += TNFeStatusServico::kLembrar107Ms - 1;
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 1) << "a 107 of less than a minute ago is the answer";
+    agora += 1;
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 2) << "a minute later the authority is asked again";
+
+    // Another answer to anyone who asks forgets the 107, and is not remembered itself.
+    sefaz.programar(SefazLocal::Servico::StatusServico, parado);
+    EXPECT_FALSE(s.Executar());
+    EXPECT_EQ(s.cStat(), 109);
+    sefaz.programar(SefazLocal::Servico::StatusServico, parado);
+    EXPECT_FALSE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 4);
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 5);
+
+    // A failure to ask forgets it too.
+    agora += TNFeStatusServico::kLembrar107Ms;
+    sefaz.programar(SefazLocal::Servico::StatusServico, SefazLocal::Roteiro(SefazLocal::Forma::Http500));
+    bool emOperacao = true;
+    try {
+        emOperacao = s.EmOperacao();
+    } catch (const std::exception&) {
+        emOperacao = false;
+    }
+    EXPECT_FALSE(emOperacao);
+    EXPECT_EQ(perguntas(), 6);
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 7);
+
+    // Another authority (the settings name another state) is asked for itself.
+    motor->Configuracoes().WebServices().SetUF(QStringLiteral("RJ"));
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 8);
+    motor->Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 9);
+
+    // A document answered keeps the 107; a send without an answer forgets it.
+    carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 71);
+    ASSERT_TRUE(motor->Enviar(QStringLiteral("1"), false, true));
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 9);
+    motor->NotasFiscais().Clear();
+    carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 72);
+    SefazLocal::Roteiro lento(SefazLocal::Forma::Atrasar);
+    lento.atrasoMs = 5000;
+    sefaz.programar(SefazLocal::Servico::Autorizacao, lento);
+    motor->Configuracoes().WebServices().SetTimeOut(500);
+    EXPECT_THROW(motor->Enviar(QStringLiteral("2"), false, true), EFiscDFeExceptionTimeOut);
+    motor->Configuracoes().WebServices().SetTimeOut(10000);
+    EXPECT_TRUE(s.EmOperacao());
+    EXPECT_EQ(perguntas(), 10);
+}
+
 TEST_F(NFeServicosTest, NFCeAutorizadaSincronamente)
 {
     NotaFiscal& n = carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 21);

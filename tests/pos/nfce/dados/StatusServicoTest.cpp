@@ -50,13 +50,27 @@ TEST_F(StatusServico, ContingenciaAvaliada)
     m.ConfiguraNFe("NFCe");
     TContingenciaNFCe cont(dados->Conexao(), &m.FiscNFe, gravar());
     auto formaEmissao = [&] { return m.FiscNFe.Configuracoes().Geral().FormaEmissao(); };
+    qint64 relogio = 0;
+    m.FiscNFe.WebServices().StatusServico().RelogioMs = [&relogio] { return relogio; };
 
     // Online: the authority answers 107; no log row.
     EXPECT_EQ(cont.Avaliar(), TStatusEmissao::seOnline);
     EXPECT_EQ(formaEmissao(), TFiscTipoEmissao::teNormal);
     EXPECT_TRUE(linhas.empty());
+    // Within the minute the 107 is the answer; the manual switch is still read each time.
+    relogio += TNFeStatusServico::kLembrar107Ms - 1;
+    EXPECT_EQ(cont.Avaliar(), TStatusEmissao::seOnline);
+    definirTerminal("CONTINGENCIA", "S");
+    EXPECT_EQ(cont.Avaliar(), TStatusEmissao::seContingenciaManual);
+    EXPECT_EQ(formaEmissao(), TFiscTipoEmissao::teOffLine);
+    definirTerminal("CONTINGENCIA", "N");
+    EXPECT_EQ(cont.Avaliar(), TStatusEmissao::seOnline);
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::StatusServico), 1);
+    linhas.clear();
 
-    // Out of service: offline contingency, with the status in the log.
+    // Out of service (asked again a minute after the 107): offline contingency, with the status in
+    // the log.
+    relogio += 1;
     SefazLocal::Roteiro r;
     r.cStat = 108;
     sefaz.programar(SefazLocal::Servico::StatusServico, r);

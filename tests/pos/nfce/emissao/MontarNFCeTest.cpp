@@ -280,6 +280,9 @@ TEST_F(NFCeMontarTest, FormaDeEmissaoPeloTerminalEPeloStatusDoServico)
     cupom(20, 801, {{1, "1", "10.00"}});
     pagamento(20, 1, "10.00");
 
+    // The engine's memory of a "107" (a minute), on a clock of the test.
+    qint64 relogioStatus = 0;
+    motor->WebServices().StatusServico().RelogioMs = [&relogioStatus] { return relogioStatus; };
     struct Caso
     {
         const char* nome;
@@ -287,17 +290,21 @@ TEST_F(NFCeMontarTest, FormaDeEmissaoPeloTerminalEPeloStatusDoServico)
         std::optional<SefazLocal::Roteiro> roteiro;
         TFiscTipoEmissao tpEmis;
         int consultas;
+        qint64 passadosMs = TNFeStatusServico::kLembrar107Ms; // since the case before
     };
     SefazLocal::Roteiro paralisado;
     paralisado.cStat = 108;
     const std::vector<Caso> casos{
         {"terminal em contingencia manual nao pergunta", " s ", std::nullopt, TFiscTipoEmissao::teOffLine, 0},
         {"servico em operacao", "N", SefazLocal::Roteiro{}, TFiscTipoEmissao::teNormal, 1},
+        {"107 de menos de um minuto nao pergunta de novo", "N", std::nullopt, TFiscTipoEmissao::teNormal, 0, 59000},
+        {"contingencia manual lida mesmo com o 107 lembrado", "S", std::nullopt, TFiscTipoEmissao::teOffLine, 0, 0},
         {"servico paralisado (108)", "N", paralisado, TFiscTipoEmissao::teOffLine, 1},
-        {"HTTP 500", "N", SefazLocal::Roteiro(SefazLocal::Forma::Http500), TFiscTipoEmissao::teOffLine, 1},
+        {"HTTP 500", "N", SefazLocal::Roteiro(SefazLocal::Forma::Http500), TFiscTipoEmissao::teOffLine, 1, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        relogioStatus += c.passadosMs;
         terminal("CONTINGENCIA", c.contingencia);
         if (c.roteiro) sefaz.programar(SefazLocal::Servico::StatusServico, *c.roteiro);
         const int antes = sefaz.contar(SefazLocal::Servico::StatusServico);

@@ -296,21 +296,29 @@ TLinha lerLinha(const TRegistro& it)
 std::vector<TLinha> lerLinhas(TDados& dados, TLeituraPreparada& d, int cupom, const TEmpresa& emp, bool reforma,
                               bool reducoes)
 {
+    // With the reform, each line's tax class at today's date comes with the line (the class
+    // resolution joined to the lines, one read for all of them).
     const TLinhasLidas itens = d.Consultar(
         QStringLiteral(
             "SELECT D.ID_PRODUTO, D.ITEM, D.COD_BARRA, D.FK_GRADE, D.FK_LOTE, D.NCM, D.CFOP, D.CEST, D.UNIDADE, D.QTD, "
             "D.PRECO, D.VALOR_ITEM, D.VDESCONTO, D.OUTROS, D.TOTAL, D.TRIB_FED, D.TRIB_EST, D.TRIB_MUN, D.TRIB_IMP, "
             "D.CST, D.CSOSN, D.BASE_ICMS, D.ALIQ_ICMS, D.VALOR_ICMS, D.CST_PIS, D.BASE_PIS_ICMS, D.ALIQ_PIS_ICMS, "
             "D.VALOR_PIS_ICMS, D.CST_COFINS, D.BASE_COFINS_ICMS, D.ALIQ_COFINS_ICMS, D.VALOR_COFINS_ICMS, "
-            "P.DESCRICAO AS DESCRICAO_PRODUTO FROM NFCE_DETALHE D "
-            "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO"),
+            "P.DESCRICAO AS DESCRICAO_PRODUTO") +
+            (reforma ? QStringLiteral(", R.R_CCLASSTRIB, R.R_CST, R.R_PREDIBS, R.R_PREDCBS") : QString()) +
+            QStringLiteral(" FROM NFCE_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO") +
+            (reforma ? QStringLiteral(" LEFT JOIN RESOLVE_CCLASSTRIB(1, D.ID_PRODUTO, CURRENT_DATE, 'NFCe', 0) R ON 1 = 1")
+                     : QString()) +
+            QStringLiteral(" WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO"),
         {cupom});
     std::vector<TLinha> linhas;
     std::vector<std::pair<int, int>> gradeLote;
+    std::vector<TRegistro> classes;
     std::set<int> produtos;
     for (std::size_t i = 0; i < itens.size(); ++i) {
         const TRegistro it(itens, i);
         linhas.push_back(lerLinha(it));
+        classes.push_back(it);
         gradeLote.emplace_back(it.value(QStringLiteral("FK_GRADE")).toInt(),
                                it.value(QStringLiteral("FK_LOTE")).toInt());
         produtos.insert(linhas.back().Produto);
@@ -349,11 +357,7 @@ std::vector<TLinha> lerLinhas(TDados& dados, TLeituraPreparada& d, int cupom, co
             l.AliqIcmsDesoneracao = Currency::fromDouble(dados.BuscaIcms(QString(), emp.UFMaiuscula(), emp.UFMaiuscula()));
 
         if (reforma) {
-            const TRegistro cl = primeiraLinha(
-                d,
-                QStringLiteral("SELECT R_CCLASSTRIB, R_CST, R_PREDIBS, R_PREDCBS FROM RESOLVE_CCLASSTRIB(1, ?, "
-                               "CURRENT_DATE, 'NFCe', 0)"),
-                {l.Produto});
+            const TRegistro& cl = classes[i];
             l.ClasseTributaria = texto(cl, "R_CCLASSTRIB");
             if (reducoes) {
                 l.ReducaoIbs = valor(cl, "R_PREDIBS");

@@ -3,7 +3,6 @@
 #include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
-#include "common/db/ColunasConsulta.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/ChaveAcesso.h"
@@ -19,7 +18,9 @@
 #include <QSqlRecord>
 #include <QVariantMap>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 using uDespachoRetornoNFCe::TAcaoNFCe;
@@ -53,16 +54,6 @@ std::optional<QVariantMap> primeira(QSqlDatabase db, const QString& sql, const Q
     QSqlQuery q = executa(db, sql, params);
     if (!q.next()) return std::nullopt;
     return linhaDe(q);
-}
-
-// The first row of SELECT <colunas> FROM <origem>, by the names given.
-std::optional<QVariantMap> primeiraNomeada(QSqlDatabase db, const QStringList& colunas, const QString& origem,
-                                           const QVariantList& params)
-{
-    QSqlQuery q =
-        executa(db, QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(QStringLiteral(", ")), origem), params);
-    if (!q.next()) return std::nullopt;
-    return LinhaNomeada(q, colunas);
 }
 
 QString texto(const QVariantMap& m, const char* coluna)
@@ -138,18 +129,45 @@ struct TRegistroNFCe::Interno
         return static_cast<int>(c > maior ? c : passo(maior - c + 1));
     }
 
+    // The company's, the sale settings' and the terminal's columns the record uses, in one read
+    // (named: a SELECT * would have the driver ask the server about every NUMERIC column).
     static Contexto LerContexto(TRegistroNFCe& r, const TVenda& venda)
     {
-        QSqlDatabase db = r.m_dados.Conexao();
+        static const QStringList kEmpresa{
+            QStringLiteral("ACRESCIMO_TAXA_SERVICO"), QStringLiteral("ALIQ_CBS"), QStringLiteral("ALIQ_IBS"),
+            QStringLiteral("ATIVAR_REFORMA"),         QStringLiteral("CRT"),      QStringLiteral("EXIBE_ESTOQUE_FISCAL"),
+            QStringLiteral("PRODUTO_TAXA_SERVICO"),   QStringLiteral("UF")};
+        static const QStringList kParametros{QStringLiteral("AMBIENTE"), QStringLiteral("TIPO_APLICATIVO")};
+        static const QStringList kTerminal{QStringLiteral("NUMERACAO_INICIAL"), QStringLiteral("SERIE"),
+                                           QStringLiteral("USAR_NUMERO_INICIAL")};
+        static const QString kSql = [] {
+            QStringList colunas;
+            for (const QString& c : kEmpresa) colunas << QStringLiteral("E.") + c;
+            for (const QString& c : kParametros) colunas << QStringLiteral("P.") + c;
+            for (const QString& c : kTerminal) colunas << QStringLiteral("T.") + c;
+            colunas << QStringLiteral("E.CODIGO") << QStringLiteral("P.EMPRESA") << QStringLiteral("T.NOME");
+            return QStringLiteral("SELECT %1 FROM RDB$DATABASE LEFT JOIN EMPRESA E ON E.CODIGO = ? "
+                                  "LEFT JOIN VENDAS_PARAMETROS P ON P.EMPRESA = ? "
+                                  "LEFT JOIN VENDAS_TERMINAIS T ON T.NOME = ?")
+                .arg(colunas.join(QStringLiteral(", ")));
+        }();
         Contexto cx;
         cx.empresa = venda.Cabecalho.Empresa >= 1 ? venda.Cabecalho.Empresa : r.m_dados.idEmpresa;
-        cx.linhaEmpresa = primeira(db, QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {cx.empresa})
-                              .value_or(QVariantMap());
-        cx.parametros = primeira(db, QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {cx.empresa})
-                            .value_or(QVariantMap());
-        cx.terminal =
-            primeira(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()})
-                .value_or(QVariantMap());
+        QSqlQuery q = executa(r.m_dados.Conexao(), kSql, {cx.empresa, cx.empresa, TDados::Getcomputer()});
+        if (q.next()) {
+            // A row that does not exist leaves its map empty, as its own read would.
+            const qsizetype base = kEmpresa.size() + kParametros.size() + kTerminal.size();
+            int i = 0;
+            auto ler = [&](const QStringList& colunas, int existe, QVariantMap& m) {
+                for (const QString& c : colunas) {
+                    if (!q.value(int(base) + existe).isNull()) m.insert(c, q.value(i));
+                    ++i;
+                }
+            };
+            ler(kEmpresa, 0, cx.linhaEmpresa);
+            ler(kParametros, 1, cx.parametros);
+            ler(kTerminal, 2, cx.terminal);
+        }
         cx.hoje = r.Agora().date();
         return cx;
     }
@@ -298,14 +316,76 @@ struct TRegistroNFCe::Interno
         return g;
     }
 
+    // Products of the sale, read in groups of this many (one statement each).
+    static constexpr int kProdutosPorLeitura = 200;
+
+    // Runs `ler` on the codes given, kProdutosPorLeitura at a time: `sql` with its "%1" made the
+    // list of their parameters.
+    template <typename F>
+    static void PorGrupos(QSqlDatabase db, const std::set<int>& codigos, const QString& sql,
+                          const QVariantList& antes, F&& ler)
+    {
+        std::vector<int> todos(codigos.begin(), codigos.end());
+        for (std::size_t i = 0; i < todos.size(); i += kProdutosPorLeitura) {
+            const std::size_t fim = std::min(todos.size(), i + kProdutosPorLeitura);
+            QVariantList params = antes;
+            QStringList marcas;
+            for (std::size_t k = i; k < fim; ++k) {
+                params << todos[k];
+                marcas << QStringLiteral("?");
+            }
+            QSqlQuery q = executa(db, sql.arg(marcas.join(QStringLiteral(", "))), params);
+            while (q.next()) ler(q);
+        }
+    }
+
+    // What the sale's products say of their lines: the measures that follow the description of
+    // an item without a variant, and whether the item is a kit taken apart on fiscal documents
+    // (EXPLODIR_NF and COMPOSICAO both "S"). One read for every product of the sale.
+    struct TProdutoDoItem
+    {
+        QString medidas;
+        bool explodir = false;
+    };
+    static std::map<int, TProdutoDoItem> ProdutosDosItens(QSqlDatabase db, const TVenda& venda)
+    {
+        std::set<int> codigos;
+        for (const TItemVenda& it : venda.Itens)
+            if (it.Produto >= 1) codigos.insert(it.Produto);
+        std::map<int, TProdutoDoItem> r;
+        PorGrupos(db, codigos,
+                  QStringLiteral("SELECT CODIGO, MEDIDAS, EXPLODIR_NF, COMPOSICAO FROM PRODUTO WHERE CODIGO IN (%1)"),
+                  {}, [&](const QSqlQuery& q) {
+                      TProdutoDoItem p;
+                      p.medidas = q.value(1).toString().trimmed();
+                      p.explodir = q.value(2).toString().trimmed() == QLatin1String("S") &&
+                                   q.value(3).toString().trimmed() == QLatin1String("S");
+                      r.emplace(q.value(0).toInt(), p);
+                  });
+        return r;
+    }
+
     // The sale's items as lines, kits taken apart into their components.
     static std::vector<uLinhasNFCe::TLinhaBase> LinhasBase(TDados& dados, const TVenda& venda)
     {
+        const std::map<int, TProdutoDoItem> produtos = ProdutosDosItens(dados.Conexao(), venda);
+        auto produto = [&](int codigo) {
+            const auto p = produtos.find(codigo);
+            return p == produtos.end() ? TProdutoDoItem() : p->second;
+        };
         std::vector<uLinhasNFCe::TLinhaBase> linhas;
         for (const TItemVenda& it : venda.Itens) {
-            const QString descricao = it.DescricaoProduto.trimmed() + dados.SufixoGrade(it.Produto, it.Grade);
+            // The variant's size and colour; without one, the product's measures.
+            QString sufixo;
+            if (it.Grade > 0) {
+                sufixo = dados.SufixoGrade(it.Produto, it.Grade);
+            } else if (it.Produto > 0) {
+                const QString medidas = produto(it.Produto).medidas;
+                if (!medidas.isEmpty()) sufixo = QStringLiteral(" - ") + medidas;
+            }
+            const QString descricao = it.DescricaoProduto.trimmed() + sufixo;
             TItensKitFiscal kit;
-            if (dados.DeveExplodirKitFiscal(it.Produto))
+            if (it.Produto >= 1 && produto(it.Produto).explodir)
                 kit = dados.ExplodirKitFiscal(it.Codigo, it.Produto, it.ValorItem.toDouble(), it.Desconto.toDouble(),
                                               it.Acrescimo.toDouble());
             if (!kit.empty()) {
@@ -338,57 +418,133 @@ struct TRegistroNFCe::Interno
         return linhas;
     }
 
-    // Line keys from their sequence (see proximaChave): never the same for two terminals.
+    // Line keys from their sequence (see proximaChave): never the same for two terminals. The
+    // receipt's lines take theirs as one block of the sequence.
     class ChavesLinhas
     {
     public:
-        explicit ChavesLinhas(QSqlDatabase db) : m_db(db)
+        ChavesLinhas(QSqlDatabase db, int quantas)
         {
+            if (quantas < 1) return;
             QSqlQuery q = executa(db, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM NFCE_DETALHE"));
             q.next();
-            m_maior = q.value(0).toLongLong();
+            const qint64 maior = q.value(0).toLongLong();
+            auto passo = [&](qint64 n) {
+                QSqlQuery g =
+                    executa(db, QStringLiteral("SELECT GEN_ID(GEN_NFCE_DETALHE_ID, %1) FROM RDB$DATABASE").arg(n));
+                g.next();
+                return g.value(0).toLongLong();
+            };
+            qint64 ultima = passo(quantas);
+            // A block that reaches keys stored with explicit values moves the sequence past them.
+            if (ultima - quantas + 1 <= maior) ultima = passo(maior - ultima + quantas);
+            m_proxima = ultima - quantas + 1;
+            m_ultima = ultima;
         }
         int Proxima()
         {
-            auto passo = [&](qint64 n) {
-                QSqlQuery q =
-                    executa(m_db, QStringLiteral("SELECT GEN_ID(GEN_NFCE_DETALHE_ID, %1) FROM RDB$DATABASE").arg(n));
-                q.next();
-                return q.value(0).toLongLong();
-            };
-            const qint64 c = passo(1);
-            return static_cast<int>(c > m_maior ? c : passo(m_maior - c + 1));
+            if (m_proxima > m_ultima) throw ERegistroNFCe(QStringLiteral("Chaves das linhas da NFC-e esgotadas."));
+            return static_cast<int>(m_proxima++);
         }
 
     private:
-        QSqlDatabase m_db;
-        qint64 m_maior = 0;
+        qint64 m_proxima = 1;
+        qint64 m_ultima = 0;
     };
 
-    // One line with its taxes. An alert for a line whose NCM has no IBPT row.
-    static void GravarLinha(QSqlDatabase db, ChavesLinhas& chaves, int recibo, int item,
-                            const uLinhasNFCe::TLinhaBase& base, const uLinhasNFCe::TRegrasLinhas& regras,
-                            const QDate& hoje, std::vector<QString>& alertas)
+    // The product's columns a line uses, named (a SELECT * would have the driver ask the server
+    // for each of the table's NUMERIC columns).
+    static const QStringList& ColunasProduto()
     {
-        using namespace uLinhasNFCe;
-        const TLinhaFiscal f = LinhaFiscal(base, regras);
-        const TLinhaBase& l = f.linha;
-        // The product's columns the line uses, named (a SELECT * would have the driver ask the
-        // server for each of the table's NUMERIC columns, on every line).
-        static const QStringList kColunasProduto{
+        static const QStringList c{
             QStringLiteral("ALIQ_COF"),  QStringLiteral("ALIQ_ICM"), QStringLiteral("ALIQ_PIS"),
             QStringLiteral("CEST"),      QStringLiteral("CFOP"),     QStringLiteral("CODBARRA"),
             QStringLiteral("CSOSN"),     QStringLiteral("CSTICMS"),  QStringLiteral("CSTS"),
             QStringLiteral("DESCRICAO"), QStringLiteral("NCM"),      QStringLiteral("REDUCAO_BASE"),
             QStringLiteral("TIPO"),      QStringLiteral("UNIDADE")};
-        const auto p =
-            primeiraNomeada(db, kColunasProduto, QStringLiteral("PRODUTO WHERE CODIGO = ?"), {f.produtoFiscal});
-        if (!p)
+        return c;
+    }
+
+    // What a line takes from its fiscal product: the product's columns, the IBPT row of its NCM
+    // (the first by EX) and, with the reform, its tax class at the date.
+    struct TProdutoFiscal
+    {
+        QVariantMap produto;
+        std::optional<QVariantMap> ibpt;
+        QString classe, cst;
+    };
+    // Every fiscal product of the lines, one read (in groups of kProdutosPorLeitura).
+    static std::map<int, TProdutoFiscal> ProdutosFiscais(QSqlDatabase db, const std::set<int>& codigos,
+                                                          bool reforma, const QDate& hoje)
+    {
+        static const QStringList kIbpt{QStringLiteral("MUNICIPAL"), QStringLiteral("ESTADUAL"),
+                                       QStringLiteral("NACIONALFEDERAL"), QStringLiteral("IMPORTADOSFEDERAL")};
+        QStringList colunas{QStringLiteral("P.CODIGO")};
+        for (const QString& c : ColunasProduto()) colunas << QStringLiteral("P.") + c;
+        colunas << QStringLiteral("I.CODIGO");
+        for (const QString& c : kIbpt) colunas << QStringLiteral("I.") + c;
+        if (reforma) colunas << QStringLiteral("R.R_CCLASSTRIB") << QStringLiteral("R.R_CST");
+        const QString sql =
+            QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM PRODUTO P LEFT JOIN IBPT I ON I.RDB$DB_KEY = (SELECT FIRST 1 X.RDB$DB_KEY FROM IBPT X "
+                           "WHERE X.CODIGO = TRIM(P.NCM) ORDER BY COALESCE(X.EX, ''))") +
+            (reforma ? QStringLiteral(" LEFT JOIN RESOLVE_CCLASSTRIB(1, P.CODIGO, ?, 'NFCe', 0) R ON 1 = 1")
+                     : QString()) +
+            QStringLiteral(" WHERE P.CODIGO IN (%1)");
+        std::map<int, TProdutoFiscal> r;
+        const int nProduto = int(ColunasProduto().size());
+        PorGrupos(db, codigos, sql, reforma ? QVariantList{hoje} : QVariantList{}, [&](const QSqlQuery& q) {
+            const int codigo = q.value(0).toInt();
+            if (r.count(codigo)) return;
+            TProdutoFiscal f;
+            for (int i = 0; i < nProduto; ++i) f.produto.insert(ColunasProduto().at(i), q.value(1 + i));
+            const int ibpt = 1 + nProduto;
+            // No IBPT row for an empty NCM (its own read was never made).
+            if (!q.value(ibpt).isNull() && !f.produto.value(QStringLiteral("NCM")).toString().trimmed().isEmpty()) {
+                QVariantMap m;
+                for (int i = 0; i < int(kIbpt.size()); ++i) m.insert(kIbpt.at(i), q.value(ibpt + 1 + i));
+                f.ibpt = m;
+            }
+            if (reforma) {
+                const int classe = ibpt + 1 + int(kIbpt.size());
+                f.classe = q.value(classe).toString().trimmed();
+                f.cst = q.value(classe + 1).toString().trimmed();
+            }
+            r.emplace(codigo, std::move(f));
+        });
+        return r;
+    }
+
+    // The statement of a line, prepared once for the receipt's lines.
+    static QString SqlLinha()
+    {
+        return QStringLiteral(
+            "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, FK_LOTE, FK_GRADE, COD_BARRA, NCM, "
+            "CFOP, CST, CST_PIS, CST_COFINS, CSOSN, CEST, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
+            "OUTROS, TOTAL, ALIQ_ICMS, P_REDUCAO_ICMS, BASE_ICMS, VALOR_ICMS, ALIQ_COFINS_ICMS, "
+            "BASE_COFINS_ICMS, VALOR_COFINS_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_ISS, "
+            "ALIQ_ISS, VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, BASE_IBS_CBS, CCLASS_TRIB, "
+            "CST_IBS_CBS, ALIQ_IBS_UF, VALOR_IBS_UF, ALIQ_IBS_MUN, VALOR_IBS_MUN, ALIQ_CBS, VALOR_CBS, "
+            "VALOR_IS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    }
+
+    // One line with its taxes, through the receipt's prepared statement of lines (`insercao`),
+    // from its fiscal product as read for every line (`produtos`). An alert for a line whose NCM
+    // has no IBPT row.
+    static void GravarLinha(QSqlQuery& insercao, ChavesLinhas& chaves, int recibo, int item,
+                            const uLinhasNFCe::TLinhaFiscal& f, const std::map<int, TProdutoFiscal>& produtos,
+                            const uLinhasNFCe::TRegrasLinhas& regras, std::vector<QString>& alertas)
+    {
+        using namespace uLinhasNFCe;
+        const TLinhaBase& l = f.linha;
+        const auto fiscal = produtos.find(f.produtoFiscal);
+        if (fiscal == produtos.end())
             throw ERegistroNFCe(QStringLiteral("Produto codigo %1 (\"%2\") nao esta mais cadastrado. Edite ou exclua o "
                                                "item antes de emitir a NFC-e.")
                                     .arg(f.produtoFiscal)
                                     .arg(l.descricao));
-        const QVariantMap& prod = *p;
+        const QVariantMap& prod = fiscal->second.produto;
 
         const Currency aliqIcm = dinheiro(prod, "ALIQ_ICM");
         const TICMSLinha icms = ICMSLinha(f.base, aliqIcm, dinheiro(prod, "REDUCAO_BASE"), regras.crtSimples);
@@ -398,13 +554,7 @@ struct TRegistroNFCe::Interno
         // Approximate tax burden from the IBPT row of the NCM; no row: zero and an alert.
         const QString ncm = texto(prod, "NCM");
         TTributosLinha trib;
-        const auto ibpt = ncm.isEmpty()
-                              ? std::nullopt
-                              : primeira(db,
-                                         QStringLiteral("SELECT FIRST 1 MUNICIPAL, ESTADUAL, NACIONALFEDERAL, "
-                                                        "IMPORTADOSFEDERAL FROM IBPT WHERE CODIGO = ? "
-                                                        "ORDER BY COALESCE(EX, '')"),
-                                         {ncm});
+        const std::optional<QVariantMap>& ibpt = fiscal->second.ibpt;
         if (ibpt) {
             using uNumeroTextoNFCe::LerDecimal;
             TAliquotasIBPT a;
@@ -430,16 +580,8 @@ struct TRegistroNFCe::Interno
         TIBSCBSLinha ibs;
         if (regras.reforma) {
             ibs = IBSCBSLinha(l, icms.valor, pc.valorPis, pc.valorCofins, regras.aliqIbs, regras.aliqCbs);
-            QString classe, cst;
-            {
-                QSqlQuery r = executa(
-                    db, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, ?, 'NFCe', 0)"),
-                    {f.produtoFiscal, hoje});
-                if (r.next()) {
-                    classe = r.value(0).toString().trimmed();
-                    cst = r.value(1).toString().trimmed();
-                }
-            }
+            const QString& classe = fiscal->second.classe;
+            const QString& cst = fiscal->second.cst;
             baseIbsCbs = ibs.base.toVariant();
             cclass = classe.isEmpty() ? QStringLiteral("000001") : classe;
             cstIbsCbs = textoOuNulo(cst);
@@ -450,17 +592,7 @@ struct TRegistroNFCe::Interno
             valorIs = Currency().toVariant();
         }
 
-        executa(db,
-                QStringLiteral(
-                    "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, FK_LOTE, FK_GRADE, COD_BARRA, NCM, "
-                    "CFOP, CST, CST_PIS, CST_COFINS, CSOSN, CEST, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
-                    "OUTROS, TOTAL, ALIQ_ICMS, P_REDUCAO_ICMS, BASE_ICMS, VALOR_ICMS, ALIQ_COFINS_ICMS, "
-                    "BASE_COFINS_ICMS, VALOR_COFINS_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_ISS, "
-                    "ALIQ_ISS, VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, BASE_IBS_CBS, CCLASS_TRIB, "
-                    "CST_IBS_CBS, ALIQ_IBS_UF, VALOR_IBS_UF, ALIQ_IBS_MUN, VALOR_IBS_MUN, ALIQ_CBS, VALOR_CBS, "
-                    "VALOR_IS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {chaves.Proxima(),
+        const QVariantList valores{chaves.Proxima(),
                  recibo,
                  f.produtoFiscal,
                  item,
@@ -505,7 +637,9 @@ struct TRegistroNFCe::Interno
                  valorIbsMun,
                  aliqCbs,
                  ibs.valorCbs.toVariant(),
-                 valorIs});
+                 valorIs};
+        for (int i = 0; i < valores.size(); ++i) insercao.bindValue(i, valores.at(i));
+        if (!insercao.exec()) throw ErroBanco(insercao.lastError(), QStringLiteral("INSERT INTO NFCE_DETALHE"));
     }
 
     // The service fee as a line of its own.
@@ -693,10 +827,22 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(const TVenda& venda)
                  cabecalho.troco, recibo.Codigo});
             executa(db, QStringLiteral("DELETE FROM NFCE_DETALHE WHERE FKVENDA = ?"), {recibo.Codigo});
 
-            Interno::ChavesLinhas chaves(db);
+            // The lines' fiscal products and keys read once for all of them, their statement
+            // prepared once.
+            std::vector<uLinhasNFCe::TLinhaFiscal> linhas;
+            std::set<int> fiscais;
+            for (const uLinhasNFCe::TLinhaBase& l : Interno::LinhasBase(m_dados, venda)) {
+                linhas.push_back(uLinhasNFCe::LinhaFiscal(l, regras));
+                fiscais.insert(linhas.back().produtoFiscal);
+            }
+            const auto produtos = Interno::ProdutosFiscais(db, fiscais, regras.reforma, cx.hoje);
+            Interno::ChavesLinhas chaves(db, int(linhas.size()) + (regras.linhaTaxa ? 1 : 0));
+            QSqlQuery insercao(db);
+            if (!linhas.empty() && !insercao.prepare(Interno::SqlLinha()))
+                throw ErroBanco(insercao.lastError(), QStringLiteral("INSERT INTO NFCE_DETALHE"));
             int n = 1;
-            for (const uLinhasNFCe::TLinhaBase& l : Interno::LinhasBase(m_dados, venda))
-                Interno::GravarLinha(db, chaves, recibo.Codigo, n++, l, regras, cx.hoje, alertas);
+            for (const uLinhasNFCe::TLinhaFiscal& l : linhas)
+                Interno::GravarLinha(insercao, chaves, recibo.Codigo, n++, l, produtos, regras, alertas);
             if (regras.linhaTaxa)
                 Interno::GravarLinhaTaxa(db, chaves, recibo.Codigo, n, inteiro(cx.linhaEmpresa, "PRODUTO_TAXA_SERVICO"),
                                          acrescimoVenda, regras);

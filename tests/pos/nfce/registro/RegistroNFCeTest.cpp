@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <optional>
+#include <set>
 #include <thread>
 
 using namespace uDespachoRetornoNFCe;
@@ -264,6 +265,40 @@ TEST_F(NFCeRegistro, ImpostosDasLinhas)
     EXPECT_TRUE(ev[0].startsWith(QStringLiteral("ALERTA: NCM \"99999999\" do produto 5"))) << ev[0].toStdString();
     EXPECT_EQ(dados->Valor(QStringLiteral("SELECT NCM FROM PRODUTO WHERE CODIGO = 5")).toString(),
               QStringLiteral("99999999"));
+}
+
+// The lines' products are read together, in groups: a sale of more products than one group
+// holds gets every line with its own product's taxes, and an NCM with several IBPT rows takes the
+// first by EX (no EX first).
+TEST_F(NFCeRegistro, LinhasDeMuitosProdutosLidosEmGrupos)
+{
+    exec("INSERT INTO IBPT (CODIGO, EX, TIPO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL) "
+         "VALUES ('55555555', '01', '0', '99.00', '0', '99.00', '0')");
+    exec("INSERT INTO IBPT (CODIGO, EX, TIPO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL) "
+         "VALUES ('55555555', NULL, '0', '10.00', '0', '5.00', '0')");
+    constexpr int kProdutos = 230;
+    std::vector<std::pair<int, const char*>> itens;
+    for (int i = 0; i < kProdutos; ++i) {
+        const int codigo = 1000 + i;
+        // Every third product without an IBPT row, the rest on the NCM with two rows.
+        produto(codigo, "ITEM", i % 3 == 0 ? "11111111" : "55555555", "000", i % 2 ? "18" : "12", "0");
+        itens.emplace_back(codigo, "10.00");
+    }
+    dados->Commit();
+    const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(venda(40, itens)));
+    const auto l = linhas(r.Codigo);
+    ASSERT_EQ(l.size(), size_t(kProdutos));
+    std::set<int> chaves;
+    for (int i = 0; i < kProdutos; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(l[size_t(i)].value("ID_PRODUTO").toInt(), 1000 + i);
+        EXPECT_EQ(dinheiro(l[size_t(i)], "VALOR_ICMS"), i % 2 ? QStringLiteral("1.80") : QStringLiteral("1.20"));
+        EXPECT_EQ(dinheiro(l[size_t(i)], "TRIB_FED"), i % 3 == 0 ? QStringLiteral("0.00") : QStringLiteral("1.00"));
+        EXPECT_EQ(dinheiro(l[size_t(i)], "TRIB_EST"), i % 3 == 0 ? QStringLiteral("0.00") : QStringLiteral("0.50"));
+        chaves.insert(l[size_t(i)].value("CODIGO").toInt());
+    }
+    EXPECT_EQ(chaves.size(), size_t(kProdutos));
+    EXPECT_EQ(eventosLog(r.Codigo).filter(QStringLiteral("sem linha na tabela IBPT")).size(), (kProdutos + 2) / 3);
 }
 
 TEST_F(NFCeRegistro, SimplesNacionalSemICMSMasComBaseLiquidaDePISCOFINS)

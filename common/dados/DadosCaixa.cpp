@@ -100,15 +100,18 @@ void TDados::EstornaFinanceiro(int Codigo)
                     QStringLiteral("venda %1: a remessa %2 contém títulos de outras vendas").arg(Codigo).arg(uuid));
             }
         }
-        Executa(QStringLiteral("DELETE FROM CAIXA WHERE FKVENDA = ?"), {Codigo});
-        // Settlements go with their receivables: none is left pointing at a deleted row.
-        Executa(QStringLiteral("DELETE FROM CRRECEBIMENTO WHERE FKRECEBER IN "
-                               "(SELECT CODIGO FROM CRECEBER WHERE FK_VENDA = ?)"),
+        // The sale's cash, receivables (their settlements first: none is left pointing at a
+        // deleted row), customer account, register movements and store credit spent, in that
+        // order, in one statement.
+        Executa(QStringLiteral("EXECUTE BLOCK (V INTEGER = ?) AS BEGIN "
+                               "DELETE FROM CAIXA WHERE FKVENDA = :V; "
+                               "DELETE FROM CRRECEBIMENTO WHERE FKRECEBER IN "
+                               "(SELECT CODIGO FROM CRECEBER WHERE FK_VENDA = :V); "
+                               "DELETE FROM CRECEBER WHERE FK_VENDA = :V; "
+                               "DELETE FROM PESSOA_CONTA WHERE FKVENDA = :V; "
+                               "DELETE FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V; "
+                               "DELETE FROM CLIENTE_CREDITO WHERE FK_VENDA = :V AND TIPO = 'U'; END"),
                 {Codigo});
-        Executa(QStringLiteral("DELETE FROM CRECEBER WHERE FK_VENDA = ?"), {Codigo});
-        Executa(QStringLiteral("DELETE FROM PESSOA_CONTA WHERE FKVENDA = ?"), {Codigo});
-        Executa(QStringLiteral("DELETE FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?"), {Codigo});
-        Executa(QStringLiteral("DELETE FROM CLIENTE_CREDITO WHERE FK_VENDA = ? AND TIPO = 'U'"), {Codigo});
         t.Confirma();
     }
     // The file goes only once the undo is committed, and only from a remittance folder.

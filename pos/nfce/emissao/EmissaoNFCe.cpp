@@ -94,6 +94,11 @@ struct TEmissaoNFCe::Estado
     bool chaveAusente = false;
     // The faults of the last local check (empty when it passed).
     QString errosValidacao;
+    // The sale settings' and the company's columns the issue uses, read once at its start.
+    QString tipoAplicativo;
+    QVariant versaoNFCe;
+    TProntidaoNFCe empresa; // CNPJ, IE, state and city of the issuer
+    bool estoqueFiscal = false; // EXIBE_ESTOQUE_FISCAL "S"
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -280,25 +285,38 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(const TVenda& venda)
         Resultado.mensagem = QStringLiteral("Esta venda já foi finalizada.");
         return Resultado;
     }
-    const QVariantList p{m_dados.idEmpresa};
-    const QString tipoApp =
-        m_dados.Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), p)
-            .toString()
-            .trimmed()
-            .toUpper();
+    // The sale settings, the company and the sale's customer in one read, for every step below.
+    const int cliente = venda.Cabecalho.Cliente;
+    QVariant clientePadrao, cnpjCliente;
+    {
+        QSqlQuery q = m_dados.Executa(
+            QStringLiteral("SELECT P.TIPO_APLICATIVO, P.VERSAODF, P.CLIENTE_PADRAO, E.CNPJ, E.IE, E.UF, E.ID_CIDADE, "
+                           "E.EXIBE_ESTOQUE_FISCAL, C.CNPJ FROM RDB$DATABASE "
+                           "LEFT JOIN VENDAS_PARAMETROS P ON P.EMPRESA = ? LEFT JOIN EMPRESA E ON E.CODIGO = ? "
+                           "LEFT JOIN PESSOA C ON C.CODIGO = ?"),
+            {m_dados.idEmpresa, m_dados.idEmpresa,
+             cliente > 0 ? QVariant(cliente) : QVariant(QMetaType(QMetaType::Int))});
+        if (q.next()) {
+            Estado& e = *m_estado;
+            e.tipoAplicativo = q.value(0).toString().trimmed().toUpper();
+            e.versaoNFCe = q.value(1);
+            clientePadrao = q.value(2);
+            e.empresa.cnpj = q.value(3).toString();
+            e.empresa.ie = q.value(4).toString();
+            e.empresa.uf = q.value(5).toString();
+            e.empresa.idCidade = q.value(6);
+            e.estoqueFiscal = q.value(7).toString().trimmed().toUpper() == QLatin1String("S");
+            cnpjCliente = q.value(8);
+        }
+    }
+    const QString tipoApp = m_estado->tipoAplicativo;
 
     // 1. Consumer document: a company (14 digits) asks first. Without one typed, the registered
     // customer's (other than the walk-in one).
     {
         QString doc = digitos(venda.Cabecalho.CpfNota);
-        if (doc.size() != 14) {
-            const int cliente = venda.Cabecalho.Cliente;
-            QSqlQuery q = m_dados.Executa(
-                QStringLiteral("SELECT (SELECT CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?), "
-                               "(SELECT CNPJ FROM PESSOA WHERE CODIGO = ?) FROM RDB$DATABASE"),
-                {m_dados.idEmpresa, cliente > 0 ? QVariant(cliente) : QVariant(QMetaType(QMetaType::Int))});
-            if (q.next() && cliente != q.value(0).toInt() && !q.value(1).isNull()) doc = digitos(q.value(1).toString());
-        }
+        if (doc.size() != 14 && cliente != clientePadrao.toInt() && !cnpjCliente.isNull())
+            doc = digitos(cnpjCliente.toString());
         if (tipoApp == QLatin1String("N") && doc.size() == 14) {
             const QString texto =
                 QStringLiteral("O cliente desta venda é Pessoa Jurídica (CNPJ).\n"
@@ -334,16 +352,8 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(const TVenda& venda)
 
 TProntidaoNFCe TEmissaoNFCe::ProntidaoDaEmpresa(const QVariant& versaoNFCe)
 {
-    TProntidaoNFCe p;
+    TProntidaoNFCe p = m_estado->empresa;
     p.versaoNFCe = versaoNFCe;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CNPJ, IE, UF, ID_CIDADE FROM EMPRESA WHERE CODIGO = ?"),
-                                  {m_dados.idEmpresa});
-    if (q.next()) {
-        p.cnpj = q.value(0).toString();
-        p.ie = q.value(1).toString();
-        p.uf = q.value(2).toString();
-        p.idCidade = q.value(3);
-    }
     return p;
 }
 
@@ -351,12 +361,8 @@ void TEmissaoNFCe::Emitir()
 {
     TDados& d = m_dados;
     Estado& e = *m_estado;
-    QSqlQuery par = d.Executa(
-        QStringLiteral("SELECT TIPO_APLICATIVO, VERSAODF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {d.idEmpresa});
-    const bool temPar = par.next();
-    const QString tipoApp = temPar ? par.value(0).toString().trimmed().toUpper() : QString();
-    const QVariant versao = temPar ? par.value(1) : QVariant();
-    par.finish();
+    const QString tipoApp = e.tipoAplicativo;
+    const QVariant versao = e.versaoNFCe;
     const bool nfce = tipoApp != QLatin1String("S") && tipoApp != QLatin1String("M");
     d.AbreTerminalRow();
     if (nfce) {
@@ -377,10 +383,7 @@ void TEmissaoNFCe::Emitir()
     m_motor.NotasFiscais().Clear();
 
     // Fiscal stock. Items the operator changed in the dialog make a sale to read again.
-    if (d.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {d.idEmpresa})
-            .toString()
-            .trimmed()
-            .toUpper() == QLatin1String("S")) {
+    if (e.estoqueFiscal) {
         if (TemItemSemEstoqueFiscal(e.valor)) {
             d.vMudouEstoque = m_servicos.EstoqueFiscal(e.venda);
             if (d.vMudouEstoque) {
@@ -428,12 +431,7 @@ void TEmissaoNFCe::Finalizar(const std::function<void()>& gravarDesfecho, bool a
     gravarDesfecho();
     GravarFechamentoVendaCheckout(m_dados, m_estado->valor, QStringLiteral("S"));
     if (autorizada) {
-        const QString fiscal =
-            m_dados
-                .Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa})
-                .toString()
-                .trimmed()
-                .toUpper();
+        const QString fiscal = m_estado->estoqueFiscal ? QStringLiteral("S") : QStringLiteral("N");
         TDMEstoque estoque(&m_dados);
         estoque.AtualizaEstoqueFiscal(QStringLiteral("NFCE"), m_estado->cupom, QStringLiteral("S"), fiscal);
     }
@@ -830,11 +828,7 @@ void TEmissaoNFCe::Imprimir(TImpressaoNFCe tipo)
     d.AbreTerminalRow();
     const bool gaveta = d.Terminal(QStringLiteral("USAGAVETA")).toString().trimmed().toUpper() == QLatin1String("S");
     const bool pergunta = d.Terminal(QStringLiteral("IMPRIME")).toString().trimmed().toUpper() == QLatin1String("S");
-    const bool dav = d.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {d.idEmpresa})
-                             .toString()
-                             .trimmed()
-                             .toUpper() == QLatin1String("S") &&
-                     d.vMudouEstoque;
+    const bool dav = m_estado->estoqueFiscal && d.vMudouEstoque;
     try {
         if (gaveta) m_servicos.AbrirGaveta();
     } catch (const std::exception&) {}

@@ -210,6 +210,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
             TLog::Erro(kModulo, QStringLiteral("montar painel"), QString::fromUtf8(e.what()));
         }
     }
+    DepoisDaPrimeiraPintura([this] {
+        if (IAvisosPrincipal* a = Avisos()) a->CompletarPainel(this);
+    });
     FormCreate();
 }
 

@@ -51,6 +51,8 @@ public:
     virtual void VerificarSistema() {}
     // Builds the buttons and cards into the window (once, when the window is made).
     virtual void MontarPainel(QMainWindow* principal) { Q_UNUSED(principal); }
+    // What MontarPainel left for after the first paint (the cards, hidden until the login).
+    virtual void CompletarPainel(QMainWindow* principal) { Q_UNUSED(principal); }
     virtual void CarregaPainel(QMainWindow* principal) { Q_UNUSED(principal); } // indicator cards
     // Shortcut buttons and cards follow the rights, then the card settings.
     virtual void AplicarDireitosAtalhos(QMainWindow* principal) { Q_UNUSED(principal); }

@@ -291,12 +291,14 @@ QString SegmentoSuperTEF(const QString& s)
 
 // --- The client component ----------------------------------------------------------------------------
 
-TDTSuperTEF::TDTSuperTEF() : m_chave(FiscSegredo::Aleatorio(32)) {}
+TDTSuperTEF::TDTSuperTEF() = default;
 
 TDTSuperTEF::~TDTSuperTEF() = default;
 
 void TDTSuperTEF::SetToken(const QString& token)
 {
+    // The memory key is made with the first token kept (a module without a token never draws one).
+    if (!token.isEmpty() && m_chave.isEmpty()) m_chave = FiscSegredo::Aleatorio(32);
     m_tokenCifrado = token.isEmpty() ? QByteArray() : FiscSegredo::CifrarComChave(token.toUtf8(), m_chave);
 }
 

@@ -134,9 +134,14 @@ public:
             c.AvaliarEmSegundoPlano([] { TNotificacaoUI::Repintar(); });
     }
     void VerificarSistema() override { TNotificacaoUI::ApresentarDepois(); }
+    // The buttons with the window; the cards (hidden until the login) after its first paint.
     void MontarPainel(QMainWindow* principal) override
     {
-        if (Dados) painel::TPainelInicio::Instalar(principal, *Dados);
+        if (Dados) painel::TPainelInicio::Instalar(principal, *Dados, painel::TPainelInicio::TCards::QuandoPrecisar);
+    }
+    void CompletarPainel(QMainWindow* principal) override
+    {
+        if (auto* p = painel::TPainelInicio::Do(principal)) p->MontarCardsPendentes();
     }
     void CarregaPainel(QMainWindow* principal) override
     {

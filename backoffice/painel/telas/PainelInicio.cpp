@@ -138,15 +138,30 @@ TPainelInicio::TPainelInicio(QMainWindow* janela, TDados& dados) : QObject(janel
     setObjectName(QStringLiteral("PainelInicio"));
 }
 
-TPainelInicio* TPainelInicio::Instalar(QMainWindow* janela, TDados& dados)
+TPainelInicio* TPainelInicio::Instalar(QMainWindow* janela, TDados& dados, TCards cards)
 {
     if (!janela) return nullptr;
     if (TPainelInicio* p = Do(janela)) return p;
     auto* p = new TPainelInicio(janela, dados);
     p->MontarBotoes();
-    p->MontarCards();
+    if (cards == TCards::JaNaInstalacao) {
+        p->MontarCards();
+    } else {
+        // The label goes into the point-of-sale card when the cards are built; until then it is not
+        // shown, as inside that hidden card.
+        p->FCardsPendentes = true;
+        if (QLabel* internet = janela->findChild<QLabel*>(QStringLiteral("Label22"))) internet->hide();
+    }
     p->OrganizarCards();
     return p;
+}
+
+void TPainelInicio::MontarCardsPendentes()
+{
+    if (!FCardsPendentes || !FJanela) return;
+    FCardsPendentes = false;
+    MontarCards();
+    OrganizarCards();
 }
 
 TPainelInicio* TPainelInicio::Do(QMainWindow* janela)
@@ -281,6 +296,7 @@ void TPainelInicio::MontarCards()
 void TPainelInicio::AplicarDireitosAtalhos()
 {
     if (!FJanela) return;
+    MontarCardsPendentes();
     for (const TBotao& b : kBotoes) {
         if (*b.item == 0 || QLatin1String(b.nome) == QLatin1String("btnOrdemServico")) continue;
         if (QWidget* w = Botao(QString::fromLatin1(b.nome))) w->setEnabled(ItemHabilitado(QString::fromLatin1(b.item)));
@@ -293,6 +309,7 @@ void TPainelInicio::AplicarDireitosAtalhos()
 void TPainelInicio::AplicarConfigCards()
 {
     if (!FJanela) return;
+    MontarCardsPendentes();
     try {
         const TConfigCards config(FDados);
         for (const TCard& c : TConfigCards::Catalogo()) {
@@ -315,7 +332,7 @@ void TPainelInicio::OrganizarCards()
     if (!area) return;
     std::vector<QWidget*> visiveis;
     for (const TCard& c : TConfigCards::Catalogo())
-        if (QWidget* w = Card(c.painel); w && !w->isHidden()) visiveis.push_back(w);
+        if (QWidget* w = FJanela->findChild<QWidget*>(c.painel); w && !w->isHidden()) visiveis.push_back(w);
     QWidget* logo = area->findChild<QWidget*>(QStringLiteral("Panel2"));
     const TLayoutCards l = painel::OrganizarCards(int(visiveis.size()), logo ? logo->width() : 300);
     for (size_t k = 0; k < visiveis.size(); ++k) visiveis[k]->setGeometry(l.cards[k]);
@@ -326,11 +343,14 @@ void TPainelInicio::OrganizarCards()
 
 QWidget* TPainelInicio::Card(const QString& painel) const
 {
+    // Looked for, the cards are built (finding them changes nothing else).
+    const_cast<TPainelInicio*>(this)->MontarCardsPendentes();
     return FJanela ? FJanela->findChild<QWidget*>(painel) : nullptr;
 }
 
 QLabel* TPainelInicio::Valor(const QString& nome) const
 {
+    const_cast<TPainelInicio*>(this)->MontarCardsPendentes();
     return FJanela ? FJanela->findChild<QLabel*>(nome) : nullptr;
 }
 
@@ -342,6 +362,7 @@ QWidget* TPainelInicio::Botao(const QString& nome) const
 void TPainelInicio::carrega_painel()
 {
     if (!FJanela) return;
+    MontarCardsPendentes();
     const QVariant codigo = FDados.Empresa(QStringLiteral("CODIGO"));
     const int empresa = codigo.isValid() && !codigo.isNull() ? codigo.toInt() : FDados.idEmpresa;
     TValoresCards v(FDados, empresa, TAmbiente::Atual().Agora().date());

@@ -18,8 +18,15 @@ class TPainelInicio : public QObject
 {
     Q_OBJECT
 public:
-    // Builds the buttons and cards into `janela` once; the object lives as long as the window.
-    static TPainelInicio* Instalar(QMainWindow* janela, TDados& dados);
+    // When the cards are built: with the buttons, or when first needed (MontarCardsPendentes, or
+    // anything that shows, fills or finds them); until then the card area holds the logo panel
+    // alone, as it does with every card hidden, and the internet label is not shown.
+    enum class TCards { JaNaInstalacao, QuandoPrecisar };
+    // Builds the buttons (and, as asked, the cards) into `janela` once; the object lives as long as
+    // the window.
+    static TPainelInicio* Instalar(QMainWindow* janela, TDados& dados, TCards cards = TCards::JaNaInstalacao);
+    // The cards left by the installation, built now (hidden, as when built with the buttons).
+    void MontarCardsPendentes();
     static TPainelInicio* Do(QMainWindow* janela);
 
     // The buttons copy their item's right; each card shows by its item's right, then the card
@@ -45,6 +52,7 @@ private:
 
     QPointer<QMainWindow> FJanela;
     TDados& FDados;
+    bool FCardsPendentes = false;
 };
 
 } // namespace painel

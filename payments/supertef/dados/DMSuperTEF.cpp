@@ -146,6 +146,9 @@ QDateTime ParseSuperTEFDateTime(const TJsonSuperTEF* obj, const char* nome)
 
 TDMSuperTEF::TDMSuperTEF(TDados& dados) : m_dados(dados)
 {
+    // Made before the login (the back office's start), no company is chosen yet: the company's
+    // settings would read as empty, as they are already.
+    if (dados.idEmpresa <= 0) return;
     try {
         DataModuleCreate();
     } catch (const std::exception&) {

@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 // The parts of the back office's main window the buttons and cards use: the top bar, the card area
@@ -137,6 +140,45 @@ TEST_F(PainelTelasTeste, ValoresDoMesEUmCardQueFalhaNaoParaOsOutros)
     EXPECT_EQ(p->Valor("lblTicketAtend")->text(), "0002");
     EXPECT_EQ(p->Valor("lblTicketMes")->text(), "50,00");
     EXPECT_EQ(p->Valor("lblNfeEmitidas")->text(), "0000");
+}
+
+// Cards left for when they are needed: until then the window has none and the card area, the logo
+// panel and the internet label are as with every card built and hidden; built on request or by
+// the first thing that shows, fills or finds them, they are the same hidden cards.
+TEST_F(PainelTelasTeste, CardsMontadosQuandoPrecisarComAMesmaArea)
+{
+    JanelaPrincipal ja;
+    painel::TPainelInicio::Instalar(&ja, *dados);
+    QWidget* areaJa = ja.findChild<QWidget*>("PanelFilho");
+
+    const std::function<void(painel::TPainelInicio*)> pedidos[] = {
+        [](painel::TPainelInicio* p) { p->MontarCardsPendentes(); },
+        [](painel::TPainelInicio* p) { p->AplicarDireitosAtalhos(); },
+        [](painel::TPainelInicio* p) { p->carrega_painel(); },
+        [](painel::TPainelInicio* p) { EXPECT_TRUE(p->Card("pnl_os")); },
+    };
+    for (size_t i = 0; i < std::size(pedidos); ++i) {
+        SCOPED_TRACE(i);
+        JanelaPrincipal j;
+        auto* p = painel::TPainelInicio::Instalar(&j, *dados, painel::TPainelInicio::TCards::QuandoPrecisar);
+        QWidget* area = j.findChild<QWidget*>("PanelFilho");
+        QLabel* internet = j.findChild<QLabel*>("Label22");
+        EXPECT_FALSE(j.findChild<QWidget*>("pnl_os"));
+        EXPECT_TRUE(p->Botao("SpeedButton3"));
+        EXPECT_EQ(area->size(), areaJa->size());
+        EXPECT_EQ(j.findChild<QWidget*>("Panel2")->geometry(), ja.findChild<QWidget*>("Panel2")->geometry());
+        EXPECT_TRUE(internet->isHidden());
+        pedidos[i](p);
+        ASSERT_TRUE(j.findChild<QWidget*>("pnl_os"));
+        EXPECT_EQ(internet->parentWidget(), j.findChild<QWidget*>("pnl_tarnelo"));
+        if (i == 0) {
+            EXPECT_EQ(area->size(), areaJa->size());
+            for (const char* c : {"pnl_os", "pnl_vendas", "pnl_nfce"})
+                EXPECT_EQ(j.findChild<QWidget*>(c)->isHidden(), ja.findChild<QWidget*>(c)->isHidden()) << c;
+        }
+        p->MontarCardsPendentes(); // once
+        EXPECT_EQ(j.findChildren<QWidget*>("pnl_os").size(), 1);
+    }
 }
 
 TEST_F(PainelTelasTeste, DashboardCalculaOMesEPeriodoSemVendasZera)

@@ -46,7 +46,7 @@ bool falhou(const ISC_STATUS* st)
 }
 
 // The attachment of a driver connection (the client's handle), 0 when it has none.
-unsigned int anexoDe(const QSqlDatabase& db)
+unsigned int anexoDoDriver(const QSqlDatabase& db)
 {
     const QSqlDriver* d = db.driver();
     if (!d || !db.isOpen()) return 0;
@@ -129,6 +129,9 @@ struct Comando
     std::vector<short> nulos;
     std::vector<int> tipos, escalas;
     QStringList nomes;
+    int tipo = 0; // isc_info_sql_stmt_*
+
+    bool Select() const { return tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd; }
 
     XSQLDA* saida() { return memoria.empty() ? nullptr : reinterpret_cast<XSQLDA*>(memoria.data()); }
 };
@@ -186,9 +189,7 @@ std::unique_ptr<Comando> preparar(unsigned int anexo, unsigned int transacao, co
         const short len = short(isc_vax_integer(resposta + 1, 2));
         tipoComando = int(isc_vax_integer(resposta + 3, len));
     }
-    if (tipoComando != isc_info_sql_stmt_select && tipoComando != isc_info_sql_stmt_select_for_upd)
-        throw ErroBanco(QSqlError(QStringLiteral("Only a SELECT is read through prepared statements"), sql.left(60),
-                                  QSqlError::StatementError));
+    c->tipo = tipoComando;
 
     c->dados.assign(size_t(n), {});
     c->nulos.assign(size_t(n), 0);
@@ -324,6 +325,42 @@ QVariant valorDe(Comando& c, int i, unsigned int anexo, unsigned int transacao)
     }
 }
 
+// The parameters of a run, every one as text (the engine converts each to its parameter's type).
+class ParametrosComoTexto
+{
+public:
+    ParametrosComoTexto(const Comando& c, const QVariantList& parametros, const QString& sql)
+    {
+        if (parametros.size() != c.parametros)
+            throw ErroBanco(
+                QSqlError(QStringLiteral("Parameter count mismatch"), sql.left(60), QSqlError::StatementError));
+        if (parametros.isEmpty()) return;
+        m_nulos.assign(size_t(parametros.size()), 0);
+        m_da = novoDescritor(m_memoria, int(parametros.size()));
+        m_da->sqld = short(parametros.size());
+        m_textos.reserve(size_t(parametros.size()));
+        for (int i = 0; i < parametros.size(); ++i) {
+            const QVariant& p = parametros.at(i);
+            m_textos.push_back(p.isNull() ? QByteArray() : textoDoParametro(p));
+            XSQLVAR& v = m_da->sqlvar[i];
+            v.sqltype = SQL_TEXT + 1;
+            v.sqlsubtype = 0;
+            v.sqlscale = 0;
+            v.sqllen = short(m_textos.back().size());
+            v.sqldata = const_cast<char*>(m_textos.back().constData());
+            m_nulos[size_t(i)] = p.isNull() ? -1 : 0;
+            v.sqlind = &m_nulos[size_t(i)];
+        }
+    }
+    XSQLDA* Descritor() { return m_da; }
+
+private:
+    std::vector<char> m_memoria;
+    XSQLDA* m_da = nullptr;
+    std::vector<QByteArray> m_textos;
+    std::vector<short> m_nulos;
+};
+
 // The statements of one connection, a child of its driver (gone with it). Entries are dropped,
 // never freed at the engine, once the attachment they were prepared on is gone: the engine
 // released them with it.
@@ -413,7 +450,7 @@ TLeituraPreparada::TLeituraPreparada(const QSqlDatabase& db, TVisao visao) : m_d
     QSqlDatabase probe = m_db;
     if (!probe.transaction()) return;
     probe.rollback();
-    const unsigned int anexo = anexoDe(m_db);
+    const unsigned int anexo = anexoDoDriver(m_db);
     if (!anexo) return;
     // Read only: no row another transaction changes makes it wait.
     static const char cadaComando[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
@@ -474,36 +511,16 @@ TLinhasLidas TLeituraPreparada::Consultar(const QString& sql, const QVariantList
         return TLinhasLidas(std::move(nomes), std::move(linhas));
     }
 
-    const unsigned int anexo = anexoDe(m_db);
+    const unsigned int anexo = anexoDoDriver(m_db);
     if (!anexo)
         throw ErroBanco(
             QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
     Comando& c = Cache::De(m_db, true)->Obter(anexo, m_propria, sql);
-    if (parametros.size() != c.parametros)
-        throw ErroBanco(QSqlError(QStringLiteral("Parameter count mismatch"), sql.left(60), QSqlError::StatementError));
-
-    // Every parameter as text.
-    std::vector<char> memEntrada;
-    XSQLDA* entrada = nullptr;
-    std::vector<QByteArray> textos;
-    std::vector<short> nulosEntrada(size_t(parametros.size()), 0);
-    if (!parametros.isEmpty()) {
-        entrada = novoDescritor(memEntrada, int(parametros.size()));
-        entrada->sqld = short(parametros.size());
-        textos.reserve(size_t(parametros.size()));
-        for (int i = 0; i < parametros.size(); ++i) {
-            const QVariant& p = parametros.at(i);
-            textos.push_back(p.isNull() ? QByteArray() : textoDoParametro(p));
-            XSQLVAR& v = entrada->sqlvar[i];
-            v.sqltype = SQL_TEXT + 1;
-            v.sqlsubtype = 0;
-            v.sqlscale = 0;
-            v.sqllen = short(textos.back().size());
-            v.sqldata = const_cast<char*>(textos.back().constData());
-            nulosEntrada[size_t(i)] = p.isNull() ? -1 : 0;
-            v.sqlind = &nulosEntrada[size_t(i)];
-        }
-    }
+    if (!c.Select())
+        throw ErroBanco(QSqlError(QStringLiteral("Only a SELECT is read through prepared statements"), sql.left(60),
+                                  QSqlError::StatementError));
+    ParametrosComoTexto p(c, parametros, sql);
+    XSQLDA* entrada = p.Descritor();
 
     ISC_STATUS_ARRAY st;
     isc_tr_handle tr = m_propria;
@@ -542,5 +559,41 @@ QVariant TLeituraPreparada::Valor(const QString& sql, const QVariantList& parame
 int TLeituraPreparada::Preparacoes(const QSqlDatabase& db)
 {
     const Cache* c = Cache::De(db, false);
-    return c ? c->Preparacoes(anexoDe(db)) : 0;
+    return c ? c->Preparacoes(anexoDoDriver(db)) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+unsigned int AnexoDoCliente(const QSqlDatabase& db)
+{
+    return anexoDoDriver(db);
+}
+
+TComandoNaTransacao::TComandoNaTransacao(const QSqlDatabase& db, unsigned int transacao)
+    : m_db(db), m_transacao(transacao)
+{}
+
+QVariantList TComandoNaTransacao::Executar(const QString& sql, const QVariantList& parametros)
+{
+    const unsigned int anexo = anexoDoDriver(m_db);
+    if (!anexo)
+        throw ErroBanco(
+            QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
+    if (!m_transacao)
+        throw ErroBanco(QSqlError(QStringLiteral("Statement run without a transaction"), sql.left(60),
+                                  QSqlError::TransactionError));
+    Comando& c = Cache::De(m_db, true)->Obter(anexo, m_transacao, sql);
+    ParametrosComoTexto p(c, parametros, sql);
+    const int n = int(c.nomes.size());
+    ISC_STATUS_ARRAY st;
+    isc_tr_handle tr = m_transacao;
+    // The output row travels with the answer to the execution (a SELECT runs as a singleton).
+    const ISC_STATUS r = isc_dsql_execute2(st, &tr, &c.handle, SQL_DIALECT_V6, p.Descritor(), n > 0 ? c.saida() : nullptr);
+    // A SELECT (or a block the engine runs as one) without a row.
+    if (r == 100 || (c.Select() && falhou(st) && st[1] == isc_stream_eof)) return {};
+    if (falhou(st)) lancar(st, QStringLiteral("Unable to execute query"));
+    QVariantList linha;
+    linha.reserve(n);
+    for (int i = 0; i < n; ++i) linha << valorDe(c, i, anexo, m_transacao);
+    return linha;
 }

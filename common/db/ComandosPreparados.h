@@ -92,3 +92,30 @@ private:
     QSqlDatabase m_db;
     unsigned int m_propria = 0; // the read's own transaction (client handle), 0 through the driver
 };
+
+// A statement of the program that gives at most one row, run inside a transaction the caller holds,
+// through the connection's cache: prepared once per connection, then one exchange with the server
+// per run (the row comes back in the answer). `transacao` is the client's handle of a transaction
+// the driver keeps for the caller (TransacaoDados::TransacaoCliente()): the statement's writes are
+// that transaction's, committed or undone with it, and it sees the transaction's earlier writes.
+// For EXECUTE PROCEDURE (its output), INSERT, UPDATE and DELETE (the values of RETURNING, if any), a
+// SELECT of one row (a second row is the engine's error) and EXECUTE BLOCK: the engine runs a block
+// with output as a SELECT, so it must SUSPEND its one row (without it the answer is empty). Values as
+// TLeituraPreparada gives them; failures raise ErroBanco with the engine's text (a lock conflict
+// and a duplicate key told apart).
+class TComandoNaTransacao
+{
+public:
+    // `db` must be open and `transacao` one of its transactions, alive while the object is used.
+    TComandoNaTransacao(const QSqlDatabase& db, unsigned int transacao);
+
+    // The row the statement gives (empty when it gives none).
+    QVariantList Executar(const QString& sql, const QVariantList& parametros = {});
+
+private:
+    QSqlDatabase m_db;
+    unsigned int m_transacao = 0;
+};
+
+// The client library's handle of a driver connection's attachment, 0 when it has none.
+unsigned int AnexoDoCliente(const QSqlDatabase& db);

@@ -20,6 +20,19 @@ int EsperaInicial()
     return ok && s > 0 ? s : kEsperaTravaPadrao;
 }
 std::atomic<int> g_esperaTrava{EsperaInicial()};
+thread_local TTransacaoIniciada t_ultimaTransacao;
+} // namespace
+
+TTransacaoIniciada UltimaTransacaoIniciada()
+{
+    return t_ultimaTransacao;
+}
+
+namespace {
+void RegistrarTransacaoIniciada(unsigned int anexo, unsigned int transacao)
+{
+    t_ultimaTransacao = {anexo, transacao};
+}
 } // namespace
 
 int EsperaTrava()
@@ -125,5 +138,9 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
         }
     }
     va_end(args);
-    return isc_start_multiple(status, transacao, quantas, blocos.data());
+    const ISC_STATUS r = isc_start_multiple(status, transacao, quantas, blocos.data());
+    // One attachment's transaction (the driver's kind) is kept for the client's own calls to share.
+    if (r == 0 && quantas == 1 && blocos[0].banco)
+        firebird::RegistrarTransacaoIniciada(*blocos[0].banco, *transacao);
+    return r;
 }

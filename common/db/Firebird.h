@@ -27,4 +27,15 @@ QString NomeConexao(const QString& servidor, const QString& porta, const QString
 inline constexpr int kEsperaTravaPadrao = 20;
 int EsperaTrava();
 void DefinirEsperaTrava(int segundos);
+
+// The transaction the stand-in above started last on this thread (the client's handles of the
+// attachment and of the transaction; both 0 before the first one). Read right after the driver's
+// QSqlDatabase::transaction() answered true, it is the driver's new transaction, which the
+// client's own calls can then share (ComandosPreparados) while the driver keeps it.
+struct TTransacaoIniciada
+{
+    unsigned int anexo = 0;
+    unsigned int transacao = 0;
+};
+TTransacaoIniciada UltimaTransacaoIniciada();
 } // namespace firebird

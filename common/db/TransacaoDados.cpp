@@ -1,5 +1,6 @@
 #include "common/db/TransacaoDados.h"
 
+#include "common/db/ComandosPreparados.h"
 #include "common/db/Firebird.h"
 
 #include "common/base/Falhas.h"
@@ -24,6 +25,9 @@ TransacaoDados::TransacaoDados(QSqlDatabase db) : m_db(std::move(db))
             QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
     if (m_db.transaction()) {
         m_propria = true;
+        // The driver's new transaction: the one started last on this thread for this attachment.
+        const firebird::TTransacaoIniciada t = firebird::UltimaTransacaoIniciada();
+        if (t.anexo != 0 && t.anexo == AnexoDoCliente(m_db)) m_cliente = t.transacao;
     } else {
         // The driver refuses a second transaction: the caller's one is open.
         m_savepoint = QStringLiteral("SP_TRANSACAO_%1").arg(++g_savepoints);

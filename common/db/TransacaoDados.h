@@ -24,10 +24,15 @@ public:
     // Undoes the unit's work now.
     void Desfaz();
     bool Propria() const { return m_propria; }
+    // The client library's handle of the unit's own transaction while it is open (statements of
+    // the client's own, TComandoNaTransacao, run inside it); 0 inside the caller's transaction or
+    // when the driver's transaction was not seen starting.
+    unsigned int TransacaoCliente() const { return m_ativa && m_propria ? m_cliente : 0; }
 
 private:
     QSqlDatabase m_db;
     QString m_savepoint;
+    unsigned int m_cliente = 0;
     bool m_propria = false;
     bool m_ativa = false;
 };

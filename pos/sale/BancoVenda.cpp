@@ -1,6 +1,8 @@
 #include "pos/sale/BancoVenda.h"
 
 #include "common/dados/Dados.h"
+#include "common/db/ComandosPreparados.h"
+#include "common/db/Firebird.h"
 
 #include <QSqlError>
 
@@ -36,6 +38,10 @@ int NumeroNFCeEmitida(TDados& dados, int venda)
 LeituraVenda::LeituraVenda(QSqlDatabase db) : m_db(std::move(db))
 {
     m_propria = m_db.isOpen() && m_db.transaction();
+    if (m_propria) {
+        const firebird::TTransacaoIniciada t = firebird::UltimaTransacaoIniciada();
+        if (t.anexo != 0 && t.anexo == AnexoDoCliente(m_db)) m_cliente = t.transacao;
+    }
 }
 
 LeituraVenda::~LeituraVenda()

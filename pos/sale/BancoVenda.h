@@ -45,10 +45,14 @@ public:
     ~LeituraVenda();
     LeituraVenda(const LeituraVenda&) = delete;
     LeituraVenda& operator=(const LeituraVenda&) = delete;
+    // The client library's handle of the transaction opened here (statements of the client's own
+    // run inside it); 0 inside the caller's transaction.
+    unsigned int TransacaoCliente() const { return m_cliente; }
 
 private:
     QSqlDatabase m_db;
     bool m_propria = false;
+    unsigned int m_cliente = 0;
 };
 
 } // namespace venda

@@ -3,6 +3,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/dados/Dados.h"
+#include "common/db/ComandosPreparados.h"
 #include "pos/entry/ParserEntradaTarnelo.h"
 #include "pos/sale/BancoVenda.h"
 #include "pos/sale/ExcecoesVenda.h"
@@ -31,13 +32,14 @@ QString texto(const QVariant& v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-// The product columns of kColunas from position `i` of the row on.
-TProdutoPesquisa lerProduto(const QSqlQuery& q, int i = 0)
+// The product columns of kColunas from position `i` of a row on (`valor(n)`: the row's column n).
+template <class Valor>
+TProdutoPesquisa lerProduto(const Valor& valor, int i)
 {
     TProdutoPesquisa p;
-    auto c = [&]() { return Currency::fromVariant(q.value(i++)); };
-    auto t = [&]() { return texto(q.value(i++)); };
-    p.CODIGO = q.value(i++).toInt();
+    auto c = [&]() { return Currency::fromVariant(valor(i++)); };
+    auto t = [&]() { return texto(valor(i++)); };
+    p.CODIGO = valor(i++).toInt();
     p.DESCRICAO = t();
     p.CFOP = t();
     p.CODBARRA = t();
@@ -58,8 +60,8 @@ TProdutoPesquisa lerProduto(const QSqlQuery& q, int i = 0)
     p.PRECO_PROMO_ATACADO = c();
     p.PRECO_VARIAVEL = t();
     p.DESCONTO = c();
-    p.INICIO_PROMOCAO = q.value(i++).toDate();
-    p.FIM_PROMOCAO = q.value(i++).toDate();
+    p.INICIO_PROMOCAO = valor(i++).toDate();
+    p.FIM_PROMOCAO = valor(i++).toDate();
     p.SERVICO = t();
     p.REMEDIO = t();
     p.GRADE = t();
@@ -68,6 +70,16 @@ TProdutoPesquisa lerProduto(const QSqlQuery& q, int i = 0)
     p.COMPOSICAO = t();
     p.FABRICADO = t();
     return p;
+}
+
+TProdutoPesquisa lerProduto(const QSqlQuery& q, int i = 0)
+{
+    return lerProduto([&q](int n) { return q.value(n); }, i);
+}
+
+TProdutoPesquisa lerProduto(const QVariantList& linha, int i)
+{
+    return lerProduto([&linha](int n) { return linha.value(n); }, i);
 }
 
 QString simNao(bool b)
@@ -87,6 +99,24 @@ std::optional<Currency> lerCampo(const QString& s)
     if (t.isEmpty()) return std::nullopt;
     return Currency::parse(t);
 }
+
+// The lookup's own transaction named to the entry's statements while the lookup lasts (0 inside the
+// caller's transaction: the driver's statements run in that one).
+class LeituraEmUso
+{
+public:
+    LeituraEmUso(unsigned int& atual, unsigned int transacao) : m_atual(atual), m_antes(atual)
+    {
+        if (transacao) m_atual = transacao;
+    }
+    ~LeituraEmUso() { m_atual = m_antes; }
+    LeituraEmUso(const LeituraEmUso&) = delete;
+    LeituraEmUso& operator=(const LeituraEmUso&) = delete;
+
+private:
+    unsigned int& m_atual;
+    unsigned int m_antes;
+};
 
 } // namespace
 
@@ -204,11 +234,24 @@ bool TEntradaProduto::existeELinha(const QString& condicao, const QVariantList& 
 {
     QVariantList todos{m_par.Empresa};
     todos += params;
-    QSqlQuery q =
-        m_dados.Executa(m_sqlBase + QStringLiteral(" AND ") + condicao + QStringLiteral(" ORDER BY ") + ordem, todos);
-    ++ConsultasFeitas;
-    if (!q.next()) return false; // the current product stays as it was
-    TProdutoPesquisa p = lerProduto(q);
+    const QString sql = m_sqlBase + QStringLiteral(" AND ") + condicao + QStringLiteral(" ORDER BY ") + ordem;
+    TProdutoPesquisa p;
+    if (m_transacaoLeitura) {
+        // Inside the lookup's transaction through the connection's prepared statements: the first
+        // row and nothing else, always one row (a null product when none), in one exchange.
+        const QVariantList l = TComandoNaTransacao(m_dados.Conexao(), m_transacaoLeitura)
+                                   .Executar(QStringLiteral("SELECT P.* FROM RDB$DATABASE LEFT JOIN (") + sql +
+                                                 QStringLiteral(" ROWS 1) P ON 1 = 1"),
+                                             todos);
+        ++ConsultasFeitas;
+        if (l.isEmpty() || l.value(0).isNull()) return false; // the current product stays as it was
+        p = lerProduto(l, 0);
+    } else {
+        QSqlQuery q = m_dados.Executa(sql, todos);
+        ++ConsultasFeitas;
+        if (!q.next()) return false; // the current product stays as it was
+        p = lerProduto(q);
+    }
     p.VIRTUAL_PRECO = CalcularPrecoVirtual(p, produtoTexto);
     produto = p;
     return true;
@@ -225,7 +268,10 @@ bool TEntradaProduto::CarregarProdutoPorCodigoBarras(const QString& texto)
 {
     const QString barra = texto.trimmed();
     if (barra.size() > 20) return false;
-    const bool r = existeELinha(QStringLiteral("PRO.CODBARRA = ?"), {barra}, QStringLiteral("PRO.CODBARRA"));
+    // The entry compared whole (up to 20 characters, longer than the column): a longer one finds
+    // no product, never the one of its first characters.
+    const bool r = existeELinha(QStringLiteral("PRO.CODBARRA = CAST(? AS VARCHAR(20))"), {barra},
+                                QStringLiteral("PRO.CODBARRA"));
     RegistrarLogEntrada(QStringLiteral("CarregarProdutoPorCodigoBarras barra=%1 resultado=%2").arg(barra, simNao(r)));
     return r;
 }
@@ -256,6 +302,7 @@ bool TEntradaProduto::CarregarProdutoPorDescricao(const QString& texto)
 {
     const QString t = texto.trimmed().toUpper();
     if (t.isEmpty()) return false;
+    // Through the driver: the typed text may be longer than the column.
     const venda::LeituraVenda leitura(m_dados.Conexao());
     return existeELinha(QStringLiteral("PRO.DESCRICAO STARTING WITH ?"), {t},
                         QStringLiteral("PRO.DESCRICAO, PRO.CODIGO"));
@@ -279,38 +326,49 @@ bool TEntradaProduto::buscarEmbalagem(const QString& entrada, int& produtoCodigo
     const QString t = entrada.trimmed().toUpper();
     bool achou = false;
     if (!t.isEmpty() && t.size() <= 16) {
-        QSqlQuery q;
+        QVariantList l; // the packaging's columns first
         bool linha = false;
         if (!porBarras) {
-            q = m_dados.Executa(QStringLiteral("SELECT FIRST 1 FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, PRECO "
-                                               "FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? "
-                                               "AND (ATIVO = 'S' OR ATIVO IS NULL)"),
-                                {t});
+            QSqlQuery q = m_dados.Executa(
+                QStringLiteral("SELECT FIRST 1 FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, PRECO "
+                               "FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? AND (ATIVO = 'S' OR ATIVO IS NULL)"),
+                {t});
             linha = q.next();
+            if (linha)
+                for (int i = 0; i < 5; ++i) l << q.value(i);
         } else {
             // With the product of the same barcode beside it (the question asked next when no
             // packaging answers): both in one statement, one row (E.TEM null: no packaging).
-            q = m_dados.Executa(
+            const QString sql =
                 QStringLiteral("SELECT E.FK_CODPRO, E.QUANTIDADE, E.AUXILIAR, E.EAN_TRIBUTAVEL, E.PRECO, P.*, E.TEM "
                                "FROM RDB$DATABASE LEFT JOIN (SELECT FIRST 1 1 AS TEM, FK_CODPRO, QUANTIDADE, AUXILIAR, "
                                "EAN_TRIBUTAVEL, PRECO FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? "
                                "AND (ATIVO = 'S' OR ATIVO IS NULL)) E ON 1 = 1 "
-                               "LEFT JOIN (%1 AND PRO.CODBARRA = ? ORDER BY PRO.CODBARRA ROWS 1) P ON 1 = 1")
-                    .arg(m_sqlBase),
-                {t, m_par.Empresa, entrada.trimmed()});
-            if (q.next()) {
+                               "LEFT JOIN (%1 AND PRO.CODBARRA = CAST(? AS VARCHAR(20)) ORDER BY PRO.CODBARRA ROWS 1) P "
+                               "ON 1 = 1")
+                    .arg(m_sqlBase);
+            const QVariantList params{t, m_par.Empresa, entrada.trimmed()};
+            if (m_transacaoLeitura) {
+                // Inside the lookup's transaction through the connection's prepared statements (one exchange).
+                l = TComandoNaTransacao(m_dados.Conexao(), m_transacaoLeitura).Executar(sql, params);
+            } else {
+                QSqlQuery q = m_dados.Executa(sql, params);
+                if (q.next())
+                    for (int i = 0; i < 6 + kColunasProduto; ++i) l << q.value(i);
+            }
+            if (!l.isEmpty()) {
                 porBarras->lido = true;
-                if (!q.value(5).isNull()) porBarras->produto = lerProduto(q, 5);
-                linha = !q.value(5 + kColunasProduto).isNull();
+                if (!l.value(5).isNull()) porBarras->produto = lerProduto(l, 5);
+                linha = !l.value(5 + kColunasProduto).isNull();
             }
         }
         ++ConsultasFeitas;
         if (linha) {
-            produtoCodigo = q.value(0).toInt();
-            unidades = Currency::fromVariant(q.value(1));
-            auxiliar = texto(q.value(2));
-            eanTributavel = texto(q.value(3)).toUpper() == QLatin1String("S");
-            precoEmbalagem = Currency::fromVariant(q.value(4));
+            produtoCodigo = l.value(0).toInt();
+            unidades = Currency::fromVariant(l.value(1));
+            auxiliar = texto(l.value(2));
+            eanTributavel = texto(l.value(3)).toUpper() == QLatin1String("S");
+            precoEmbalagem = Currency::fromVariant(l.value(4));
             achou = produtoCodigo > 0 && unidades > Currency{};
         }
     }
@@ -337,6 +395,7 @@ bool TEntradaProduto::LocalizarProdutoPorEntrada(const QString& pesquisa, const 
     if (s.isEmpty()) return false;
     // The packaging, barcode and code questions share one transaction.
     const venda::LeituraVenda leitura(m_dados.Conexao());
+    const LeituraEmUso uso(m_transacaoLeitura, leitura.TransacaoCliente());
 
     // A scale label: found by the product's label prefix, nothing else is tried.
     const QString prefixo = m_par.PREFIXO_BALANCA.trimmed();

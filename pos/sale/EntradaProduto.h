@@ -150,4 +150,7 @@ private:
     bool m_ultimaEtiquetaAchada = false;
     mutable std::unique_ptr<QFile> m_log;
     QString m_sqlBase;
+    // The client's handle of the transaction of the lookup under way (LeituraVenda): its product
+    // and packaging questions run through the connection's prepared statements; 0 outside one.
+    unsigned int m_transacaoLeitura = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/base/LimitesItem.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
+#include "common/db/ComandosPreparados.h"
 #include "common/db/TransacaoDados.h"
 #include "pos/sale/BancoVenda.h"
 
@@ -71,11 +72,70 @@ const char* const kGravarItem =
     "SUSPEND; "
     "END";
 
+// The common item of the counter in one exchange with the server, inside the item's own transaction
+// (run through the connection's prepared statements): first the sale's issued receipt (NFCE: its
+// number, nothing written), then the product's batches (LOTES 1 when it has any in stock: nothing
+// written, the batch rules take it), then, as kGravarItem writes it with TOTAIS 1, the line without
+// variant or batch, the product's balance moved by BAIXA and the sale's totals. Its one row comes back
+// with the execution (the engine runs the block as a singleton SELECT: the row is suspended once).
+const char* const kGravarItemComum =
+    "EXECUTE BLOCK (FKVENDA TYPE OF COLUMN VENDAS_DETALHE.FKVENDA = ?, FK_MESA TYPE OF COLUMN VENDAS_DETALHE.FK_MESA = ?, "
+    "ID_PRODUTO TYPE OF COLUMN VENDAS_DETALHE.ID_PRODUTO = ?, COD_BARRA TYPE OF COLUMN VENDAS_DETALHE.COD_BARRA = ?, "
+    "QTD TYPE OF COLUMN VENDAS_DETALHE.QTD = ?, E_MEDIO TYPE OF COLUMN VENDAS_DETALHE.E_MEDIO = ?, "
+    "PRECO TYPE OF COLUMN VENDAS_DETALHE.PRECO = ?, PR_CUSTO TYPE OF COLUMN VENDAS_DETALHE.PR_CUSTO = ?, "
+    "VALOR TYPE OF COLUMN VENDAS_DETALHE.VALOR_ITEM = ?, TOTAL TYPE OF COLUMN VENDAS_DETALHE.TOTAL = ?, "
+    "UNIDADE TYPE OF COLUMN VENDAS_DETALHE.UNIDADE = ?, OBSERVACAO TYPE OF COLUMN VENDAS_DETALHE.OBSERVACAO = ?, "
+    "ID_SERIAL TYPE OF COLUMN VENDAS_DETALHE.ID_SERIAL = ?, EMPROMO TYPE OF COLUMN VENDAS_DETALHE.EMPROMO = ?, "
+    "BAIXA DOUBLE PRECISION = ?) "
+    "RETURNS (NFCE TYPE OF COLUMN NFCE_MASTER.NUMERO, LOTES SMALLINT, CODIGO TYPE OF COLUMN VENDAS_DETALHE.CODIGO, "
+    "SUBTOTAL TYPE OF COLUMN VENDAS_MASTER.SUBTOTAL, DESCONTO TYPE OF COLUMN VENDAS_MASTER.DESCONTO, "
+    "PERCENTUAL TYPE OF COLUMN VENDAS_MASTER.PERCENTUAL) AS "
+    "BEGIN "
+    "NFCE = NULL; "
+    "SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE FK_VENDA = :FKVENDA AND SITUACAO <> 'G' AND SITUACAO <> 'O' "
+    "ORDER BY CODIGO INTO :NFCE; "
+    "IF (COALESCE(NFCE, 0) > 0) THEN BEGIN SUSPEND; EXIT; END "
+    "NFCE = 0; "
+    "LOTES = 0; "
+    "IF (EXISTS (SELECT 1 FROM ESTOQUE_LOTE WHERE FK_PRODUTO = :ID_PRODUTO AND COALESCE(QTD, 0) > 0 "
+    "AND (ATIVO IS NULL OR ATIVO = 'S'))) THEN BEGIN LOTES = 1; SUSPEND; EXIT; END "
+    "INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, PR_CUSTO, "
+    "VALOR_ITEM, VDESCONTO, TOTAL, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, "
+    "EMPROMO, SITUACAO) VALUES (:FKVENDA, :FK_MESA, :ID_PRODUTO, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
+    "VENDAS_DETALHE WHERE FKVENDA = :FKVENDA), :COD_BARRA, :QTD, :E_MEDIO, :PRECO, :PR_CUSTO, :VALOR, 0, :TOTAL, "
+    ":UNIDADE, 0, 0, NULL, :OBSERVACAO, 0, 0, :ID_SERIAL, :EMPROMO, 'X') RETURNING CODIGO INTO :CODIGO; "
+    "IF (BAIXA <> 0) THEN UPDATE PRODUTO SET QTD_ATUAL = COALESCE(QTD_ATUAL, 0) + :BAIXA "
+    "WHERE CODIGO = :ID_PRODUTO AND (SERVICO IS NULL OR SERVICO = 'N'); "
+    "UPDATE VENDAS_MASTER SET "
+    "SUBTOTAL = (SELECT COALESCE(SUM(VALOR_ITEM), 0) FROM VENDAS_DETALHE WHERE FKVENDA = :FKVENDA), "
+    "DESCONTO = (SELECT COALESCE(SUM(VDESCONTO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = :FKVENDA), "
+    "TOTAL = (SELECT COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = :FKVENDA) + COALESCE(ACRESCIMO, 0) "
+    "WHERE CODIGO = :FKVENDA RETURNING SUBTOTAL, DESCONTO, PERCENTUAL INTO :SUBTOTAL, :DESCONTO, :PERCENTUAL; "
+    "SUSPEND; "
+    "END";
+
 // A lock conflict of the item's own transaction, to be taken again (the driver's text).
 struct ConflitoDeTrava
 {
     QString texto;
 };
+
+QString textoNFCeEmitida(int venda, int nfce)
+{
+    return QStringLiteral("Operação não permitida! Já existe uma NFC-e gerada para esta venda.\r\nVenda Nº: %1\r\n"
+                          "NFC-e Número: %2")
+        .arg(venda)
+        .arg(nfce);
+}
+
+// The barcode the line keeps: the packaging's own when it is the taxable unit's, else the product's.
+QString codigoDeBarras(const TEntradaProduto& e)
+{
+    return (e.FEmbalagemEANTribAtual && !e.FEmbalagemAuxiliarAtual.isEmpty() ? e.FEmbalagemAuxiliarAtual
+                                                                             : e.produto->CODBARRA)
+        .trimmed()
+        .left(14);
+}
 
 bool sim(const QVariant& v)
 {
@@ -174,6 +234,11 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
                          .arg(pr.DESCRICAO.trimmed());
         return false;
     }
+    return descontoPermitido(pr, p, r);
+}
+
+bool TItensVenda::descontoPermitido(const TProdutoPesquisa& pr, Currency p, TResultadoItem& r) const
+{
     const Currency cem = Currency::fromInt(100);
     auto acimaDoMaximo = [&](Currency base) {
         if (pr.DESCONTO <= Currency{} || base <= Currency{}) return false;
@@ -348,13 +413,15 @@ TResultadoItem TItensVenda::tentarInsercao(TEntradaProduto& e, int vendaCodigo, 
     };
     try {
         t.emplace(m_dados.Conexao());
+    } catch (const std::exception& ex) {
+        throw EVenda(QStringLiteral("Erro ao inserir item no Tarnelo: %1").arg(QString::fromUtf8(ex.what())));
+    }
+    if (std::optional<TResultadoItem> comum = inserirComum(e, vendaCodigo, item, p, q, totalEtiqueta, *t))
+        return *comum;
+    try {
         if (const int nfce = venda::NumeroNFCeEmitida(m_dados, vendaCodigo)) {
             e.LimparCampos();
-            throw EVenda(
-                QStringLiteral("Operação não permitida! Já existe uma NFC-e gerada para esta venda.\r\nVenda Nº: %1\r\n"
-                               "NFC-e Número: %2")
-                    .arg(vendaCodigo)
-                    .arg(nfce));
+            throw EVenda(textoNFCeEmitida(vendaCodigo, nfce));
         }
     } catch (const std::exception& ex) {
         throw EVenda(QStringLiteral("Erro ao inserir item no Tarnelo: %1").arg(QString::fromUtf8(ex.what())));
@@ -390,25 +457,14 @@ TResultadoItem TItensVenda::tentarInsercao(TEntradaProduto& e, int vendaCodigo, 
     }
 
     try {
-        Currency valor;
-        if (totalEtiqueta > Currency{} && !pr.PREFIXO_BALANCA.isEmpty())
-            valor = totalEtiqueta;
-        else if (e.FEmbalagemPrecoAtual > Currency{} && e.FEmbalagemQuantidadeAtual > Currency{} &&
-                 !e.FEmbalagemAuxiliarAtual.trimmed().isEmpty())
-            valor = MultiplicaDivideABNT(q, e.FEmbalagemPrecoAtual, e.FEmbalagemQuantidadeAtual);
-        else
-            valor = MultiplicaABNT(p, q);
-        valor = ArredondaABNT(valor, 2);
+        const Currency valor = valorDoItem(e, p, q, totalEtiqueta);
         if (const QString acima = LimitesItem::Excede(q, p, valor); !acima.isEmpty()) {
             e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado acima_do_limite"));
             r.mensagem = acima;
             r.limparEntrada = true;
             return r;
         }
-        const QString codBarra =
-            (e.FEmbalagemEANTribAtual && !e.FEmbalagemAuxiliarAtual.isEmpty() ? e.FEmbalagemAuxiliarAtual : pr.CODBARRA)
-                .trimmed()
-                .left(14);
+        const QString codBarra = codigoDeBarras(e);
         const int lote = m_loteValido;
         const int serial = e.vSerie.toInt();
 
@@ -464,6 +520,90 @@ TResultadoItem TItensVenda::tentarInsercao(TEntradaProduto& e, int vendaCodigo, 
     } catch (const std::exception& ex) {
         throw EVenda(QString::fromUtf8(ex.what()) + QStringLiteral("\nEntre em contato com o suporte!"));
     }
+}
+
+Currency TItensVenda::valorDoItem(const TEntradaProduto& e, Currency p, Currency q, Currency totalEtiqueta)
+{
+    Currency valor;
+    if (totalEtiqueta > Currency{} && !e.produto->PREFIXO_BALANCA.isEmpty())
+        valor = totalEtiqueta;
+    else if (e.FEmbalagemPrecoAtual > Currency{} && e.FEmbalagemQuantidadeAtual > Currency{} &&
+             !e.FEmbalagemAuxiliarAtual.trimmed().isEmpty())
+        valor = MultiplicaDivideABNT(q, e.FEmbalagemPrecoAtual, e.FEmbalagemQuantidadeAtual);
+    else
+        valor = MultiplicaABNT(p, q);
+    return ArredondaABNT(valor, 2);
+}
+
+std::optional<TResultadoItem> TItensVenda::inserirComum(TEntradaProduto& e, int vendaCodigo, const TItemDigitado& item,
+                                                        Currency p, Currency q, Currency totalEtiqueta,
+                                                        TransacaoDados& t)
+{
+    const unsigned int transacao = t.TransacaoCliente();
+    if (!transacao || retaguarda || !e.produto || m_dados.tela != QLatin1String("Tarnelo")) return std::nullopt;
+    const TProdutoPesquisa& pr = *e.produto;
+    // Only an item every check of the general path lets through, whose writes are the line, the
+    // product's balance and the totals: the general path's refusals keep their order there.
+    if (p <= Currency{} || q <= Currency{} || q > kQtdMaxima) return std::nullopt;
+    if (pr.Sim(pr.GRADE) || e.FGrade > 0 || pr.EhKit() || m_par.Sim(m_par.BLOQUEAR_ESTOQUE_NEGATIVO))
+        return std::nullopt;
+    if (e.aba == TAbaVenda::Mesas && m_par.Sim(m_par.RESTAURANTE_AGRUPAR_ITENS)) return std::nullopt;
+    if (pr.QTD_ATACADO > Currency{} && pr.PRECO_ATACADO > Currency{}) return std::nullopt;
+    TResultadoItem recusa;
+    if (!descontoPermitido(pr, p, recusa)) return std::nullopt;
+    const Currency valor = valorDoItem(e, p, q, totalEtiqueta);
+    if (!LimitesItem::Excede(q, p, valor).isEmpty()) return std::nullopt;
+
+    const QVariantList valores{vendaCodigo,
+                               e.aba == TAbaVenda::Mesas && mesaAtual > 0 ? QVariant(mesaAtual) : QVariant(),
+                               pr.CODIGO,
+                               codigoDeBarras(e),
+                               q.toVariant(),
+                               pr.E_MEDIO.toVariant(),
+                               p.toVariant(),
+                               pr.PR_CUSTO.toVariant(),
+                               valor.toVariant(),
+                               valor.toVariant(),
+                               pr.UNIDADE.left(3),
+                               e.aba == TAbaVenda::Balcao ? QString() : item.observacao.trimmed().left(150),
+                               e.vSerie.toInt(),
+                               pr.EmPromocao(hoje()),
+                               -q.toDouble()};
+    auto falha = [&](const ErroBanco& b) {
+        if (b.tipo() == TipoErroBanco::Bloqueio) throw ConflitoDeTrava{QString::fromUtf8(b.what())};
+        throw EVenda(QString::fromUtf8(b.what()) + QStringLiteral("\nEntre em contato com o suporte!"));
+    };
+    QVariantList gravado;
+    try {
+        gravado = venda::InserirComChave(m_dados, "VENDAS_DETALHE", [&] {
+            return TComandoNaTransacao(m_dados.Conexao(), transacao)
+                .Executar(QString::fromLatin1(kGravarItemComum), valores);
+        });
+    } catch (const ErroBanco& b) {
+        falha(b);
+    }
+    if (gravado.size() != 6)
+        throw EVenda(QStringLiteral("O item não foi gravado.\nEntre em contato com o suporte!"));
+    if (const int nfce = gravado.value(0).toInt(); nfce > 0) {
+        e.LimparCampos();
+        throw EVenda(QStringLiteral("Erro ao inserir item no Tarnelo: %1").arg(textoNFCeEmitida(vendaCodigo, nfce)));
+    }
+    if (gravado.value(1).toInt() == 1) return std::nullopt; // batches: their rules (nothing was written)
+    m_loteValido = 0;
+    try {
+        acertarPercentual(vendaCodigo, gravado.value(3), gravado.value(4), gravado.value(5));
+        t.Confirma();
+    } catch (const ErroBanco& b) {
+        falha(b);
+    }
+    e.RegistrarLogEntrada(QStringLiteral("InsereItem concluido"));
+    e.FEmbalagemAuxiliarAtual.clear();
+    e.FEmbalagemEANTribAtual = false;
+    TResultadoItem r;
+    r.ok = true;
+    r.codigoItem = gravado.value(2).toInt();
+    r.limparEntrada = true;
+    return r;
 }
 
 int TItensVenda::InserirItemImportado(int vendaCodigo, const TItemImportado& i)

@@ -15,6 +15,7 @@
 
 class TDados;
 class TDMEstoque;
+class TransacaoDados;
 
 // Answer of a supervisor step: approved or not, and by whom.
 struct TAutorizacao
@@ -134,6 +135,15 @@ private:
     // The discount's percentage of the sale from its sums, written when it differs from the stored one.
     void acertarPercentual(int venda, const QVariant& subtotal, const QVariant& desconto,
                            const QVariant& percentualAntes);
+    // The discount rules of ValidarItem (the product's maximum, promotions).
+    bool descontoPermitido(const TProdutoPesquisa& pr, Currency p, TResultadoItem& r) const;
+    // The line's value as the insertion writes it (scale label, packaging or price x quantity, rounded).
+    static Currency valorDoItem(const TEntradaProduto& e, Currency p, Currency q, Currency totalEtiqueta);
+    // The common counter item (no variant, batch, kit, wholesale price or stock block; nothing the
+    // checks refuse) written in one statement inside the item's own transaction `t`, committed;
+    // nullopt when the item is not of that kind (nothing written: the general path takes it).
+    std::optional<TResultadoItem> inserirComum(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency p,
+                                               Currency q, Currency totalEtiqueta, TransacaoDados& t);
     TResultadoItem tentarInsercao(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency p, Currency q,
                                   Currency totalEtiqueta);
     TDados& m_dados;

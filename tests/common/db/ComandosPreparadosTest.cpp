@@ -3,6 +3,7 @@
 // driver query), the caller's open transaction honoured, and a connection opened again.
 #include "common/db/ComandosPreparados.h"
 #include "common/base/Currency.h"
+#include "common/db/Firebird.h"
 #include "common/db/TransacaoDados.h"
 #include "tests/support/db/BancoTeste.h"
 
@@ -163,6 +164,81 @@ TEST_F(ComandosPreparados, OsMenosUsadosSaemQuandoOCacheEnche)
     EXPECT_EQ(TLeituraPreparada::Preparacoes(dados->Conexao()), depois);
     EXPECT_EQ(l.Valor(QStringLiteral("SELECT 0 + K FROM T_PREP WHERE K = ?"), {1}).toInt(), 1);
     EXPECT_EQ(TLeituraPreparada::Preparacoes(dados->Conexao()), depois + 1);
+}
+
+// A statement run inside a unit of work of its own: prepared once, its writes the unit's (seen by
+// the driver's statements inside it, gone when it is undone, kept when it is confirmed), its output
+// row in the answer; a lock and a duplicate key raise ErroBanco of their kinds; inside the caller's
+// transaction the unit has no handle of its own to lend.
+TEST_F(ComandosPreparados, ComandoNaTransacaoDaUnidade)
+{
+    QSqlDatabase db = dados->Conexao();
+    const QString bloco = QStringLiteral(
+        "EXECUTE BLOCK (K INTEGER = ?, V VARCHAR(20) = ?, N NUMERIC(15, 2) = ?) RETURNS (TOTAL NUMERIC(18, 2), "
+        "QUANTOS INTEGER) AS BEGIN INSERT INTO T_PREP (K, V, N2) VALUES (:K, :V, :N); "
+        "SELECT SUM(N2), COUNT(*) FROM T_PREP INTO :TOTAL, :QUANTOS; SUSPEND; END");
+    const int antes = TLeituraPreparada::Preparacoes(db);
+    {
+        TransacaoDados t(db);
+        ASSERT_NE(t.TransacaoCliente(), 0u);
+        TComandoNaTransacao c(db, t.TransacaoCliente());
+        const QVariantList l = c.Executar(bloco, {30, QStringLiteral("desfeito"), QStringLiteral("10.50")});
+        ASSERT_EQ(l.size(), 2);
+        EXPECT_EQ(Currency::fromVariant(l.at(0)), *Currency::parse(QStringLiteral("-1234532.39")));
+        EXPECT_EQ(l.at(1).toInt(), 4);
+        EXPECT_EQ(dados->Valor(QStringLiteral("SELECT V FROM T_PREP WHERE K = 30")).toString(), QStringLiteral("desfeito"));
+        // A SELECT of one row, and one of none.
+        EXPECT_EQ(c.Executar(QStringLiteral("SELECT V FROM T_PREP WHERE K = ?"), {30}),
+                  QVariantList{QStringLiteral("desfeito")});
+        EXPECT_TRUE(c.Executar(QStringLiteral("SELECT V FROM T_PREP WHERE K = ?"), {31}).isEmpty());
+        // The same key again: a duplicate key, the unit still usable.
+        try {
+            c.Executar(bloco, {30, QStringLiteral("outra"), 1});
+            ADD_FAILURE() << "sem erro";
+        } catch (const ErroBanco& e) {
+            EXPECT_EQ(e.tipo(), TipoErroBanco::ChaveDuplicada) << e.Message().toStdString();
+        }
+        EXPECT_EQ(c.Executar(QStringLiteral("UPDATE T_PREP SET V = ? WHERE K = ? RETURNING V"), {QStringLiteral("x"), 30}),
+                  QVariantList{QStringLiteral("x")});
+    }
+    EXPECT_TRUE(dados->Valor(QStringLiteral("SELECT V FROM T_PREP WHERE K = 30")).isNull());
+    {
+        TransacaoDados t(db);
+        TComandoNaTransacao(db, t.TransacaoCliente()).Executar(bloco, {31, QStringLiteral("mantido"), 1});
+        t.Confirma();
+        EXPECT_EQ(t.TransacaoCliente(), 0u);
+    }
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT V FROM T_PREP WHERE K = 31")).toString(), QStringLiteral("mantido"));
+    // Prepared once each for this connection: the block, the two SELECT texts' one, the UPDATE.
+    EXPECT_EQ(TLeituraPreparada::Preparacoes(db), antes + 3);
+
+    // Another terminal holding the row: the wait runs out as a lock.
+    auto outra = OutraConexao();
+    QSqlDatabase dela = outra->Conexao();
+    ASSERT_TRUE(dela.transaction());
+    ASSERT_TRUE(QSqlQuery(dela).exec(QStringLiteral("UPDATE T_PREP SET V = 'outra' WHERE K = 31")));
+    const int espera = firebird::EsperaTrava();
+    firebird::DefinirEsperaTrava(1);
+    {
+        TransacaoDados t(db);
+        try {
+            TComandoNaTransacao(db, t.TransacaoCliente())
+                .Executar(QStringLiteral("UPDATE T_PREP SET V = 'minha' WHERE K = ?"), {31});
+            ADD_FAILURE() << "sem erro";
+        } catch (const ErroBanco& e) {
+            EXPECT_EQ(e.tipo(), TipoErroBanco::Bloqueio) << e.Message().toStdString();
+        }
+    }
+    firebird::DefinirEsperaTrava(espera);
+    dela.commit();
+
+    // Inside the caller's transaction the unit is a savepoint: no handle to lend.
+    TransacaoDados caller(db);
+    TransacaoDados unidade(db);
+    EXPECT_FALSE(unidade.Propria());
+    EXPECT_EQ(unidade.TransacaoCliente(), 0u);
+    EXPECT_THROW(TComandoNaTransacao(db, unidade.TransacaoCliente()).Executar(QStringLiteral("SELECT 1 FROM RDB$DATABASE")),
+                 ErroBanco);
 }
 
 } // namespace

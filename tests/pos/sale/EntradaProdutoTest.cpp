@@ -1,6 +1,8 @@
 #include "common/base/Ambiente.h"
 #include "tests/pos/sale/VendaFixture.h"
 
+#include "common/db/TransacaoDados.h"
+
 #include <QFile>
 #include <optional>
 
@@ -234,6 +236,56 @@ TEST_F(EntradaProduto, SerialIsTheTypedOne)
     // The next product without serial goes without it.
     entrada->EdtProdutoPKeyPressEnter("10");
     EXPECT_EQ(entrada->vSerie, "0");
+}
+
+// The lookups of the counter (packaging and barcode in one question, code, label prefix) give the same
+// product through the connection's prepared statements (their own transaction) as through the
+// driver (inside the caller's), and an entry longer than the barcode column finds nothing in both,
+// never the product of its first characters.
+TEST_F(EntradaProduto, PreparedLookupsGiveWhatTheDriverGives)
+{
+    promocao(10, QDate(2026, 3, 1), QDate(2026, 3, 31), "6.00", "5.50");
+    dados->Executa("UPDATE PRODUTO SET QTD_ATACADO = 12, PRECO_ATACADO = 7.00, DESCONTO = 5, LOCALIZACAO = 'A1', "
+                   "REFERENCIA = 'R-10' WHERE CODIGO = 10");
+    dados->Commit();
+    auto campos = [](const TProdutoPesquisa& p) {
+        return QStringList{QString::number(p.CODIGO), p.DESCRICAO, p.CFOP, p.CODBARRA, p.NCM, p.REFERENCIA, p.UNIDADE,
+                           p.EFISCAL, p.LOCALIZACAO, p.PRODUTO_PESADO, p.PRECO_VARIAVEL, p.SERVICO, p.REMEDIO, p.GRADE,
+                           p.SERIAL, p.PREFIXO_BALANCA, p.COMPOSICAO, p.FABRICADO, p.PR_VENDA.toString(4),
+                           p.PRECO_ATACADO.toString(4), p.QTD_ATACADO.toString(4), p.QTD_ATUAL.toString(4),
+                           p.QTD_FISCAL.toString(4), p.PR_CUSTO.toString(4), p.E_MEDIO.toString(4),
+                           p.PRECO_PROMO_VAREJO.toString(4), p.PRECO_PROMO_ATACADO.toString(4),
+                           p.DESCONTO.toString(4), p.INICIO_PROMOCAO.toString(Qt::ISODate),
+                           p.FIM_PROMOCAO.toString(Qt::ISODate), p.VIRTUAL_PRECO.toString(4)};
+    };
+    struct Caso
+    {
+        const char* entrada;
+        int produto;
+    };
+    const Caso casos[] = {{"7891234567895", 10}, {"10", 10},   {"CX12LEITE", 70},       {"2001230012346", 60},
+                          {"78912345678951", 0}, {"789123456789512", 0}, {"7899999999999", 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        QStringList lidos[2];
+        for (const bool doChamador : {false, true}) {
+            std::optional<TransacaoDados> chamador;
+            if (doChamador) chamador.emplace(dados->Conexao());
+            entrada->LimparCampos();
+            entrada->produto.reset();
+            bool emb = false;
+            QString reescrita;
+            const bool achou = entrada->LocalizarProdutoPorEntrada(QString::fromLatin1(c.entrada),
+                                                                   QString::fromLatin1(c.entrada), emb, reescrita);
+            EXPECT_EQ(achou, c.produto != 0) << doChamador;
+            if (achou) {
+                ASSERT_TRUE(entrada->produto);
+                EXPECT_EQ(entrada->produto->CODIGO, c.produto);
+                lidos[doChamador] = campos(*entrada->produto);
+            }
+        }
+        EXPECT_EQ(lidos[0], lidos[1]);
+    }
 }
 
 } // namespace

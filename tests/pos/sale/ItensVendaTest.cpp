@@ -1,5 +1,12 @@
 #include "tests/pos/sale/VendaFixture.h"
 
+#include "common/db/ComandosPreparados.h"
+#include "common/db/TransacaoDados.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
 namespace {
 
 class ItensVenda : public VendaFixture
@@ -460,6 +467,79 @@ TEST_F(ItensVenda, QuickRegistrationDefaults)
     EXPECT_EQ(m["TIPO"].toString(), "00-MERCADORIA PARA REVENDA");
     EXPECT_EQ(m["GRADE"].toString(), "N");
     EXPECT_EQ(m["QTD_MIN"].toInt(), 1);
+}
+
+// The common counter item (its own transaction, no variant, batch, kit or wholesale price) is written
+// by one statement kept prepared for the connection; inside the caller's transaction the general path
+// writes it. Both leave the same line, balance and totals, and refuse a sale with an issued receipt
+// with the same text, the fields cleared and nothing written.
+TEST_F(ItensVenda, TheCommonItemInOneStatementWritesWhatTheGeneralPathWrites)
+{
+    promocao(10, QDate(2026, 3, 1), QDate(2026, 3, 31), "9.00");
+    QSqlDatabase db = dados->Conexao();
+    const char* colunas = "ITEM, ID_PRODUTO, COD_BARRA, QTD, E_MEDIO, PRECO, PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, "
+                          "UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO, "
+                          "SITUACAO, FK_MESA";
+    auto linha = [&](int codigo) {
+        QSqlQuery q = dados->Executa(QString("SELECT %1 FROM VENDAS_DETALHE WHERE CODIGO = ?").arg(colunas), {codigo});
+        QVariantList l;
+        if (q.next())
+            for (int i = 1; i < q.record().count(); ++i) l << q.value(i); // all but ITEM
+        return l;
+    };
+    const int preparadasAntes = TLeituraPreparada::Preparacoes(db);
+    const TResultadoItem comum = digitar("7891234567895", "3");
+    ASSERT_TRUE(comum.ok) << comum.mensagem.toStdString();
+    const int preparadas = TLeituraPreparada::Preparacoes(db);
+    EXPECT_GT(preparadas, preparadasAntes);
+    // The next ones prepare nothing more.
+    ASSERT_TRUE(digitar("7891234567895", "1").ok);
+    EXPECT_EQ(TLeituraPreparada::Preparacoes(db), preparadas);
+
+    TResultadoItem geral;
+    {
+        TransacaoDados chamador(db);
+        geral = digitar("7891234567895", "3");
+        chamador.Confirma();
+    }
+    ASSERT_TRUE(geral.ok) << geral.mensagem.toStdString();
+    EXPECT_EQ(linha(comum.codigoItem), linha(geral.codigoItem));
+    EXPECT_EQ(itens->Linha(comum.codigoItem).ITEM, 1);
+    EXPECT_EQ(itens->Linha(geral.codigoItem).ITEM, 3);
+    EXPECT_EQ(itens->Linha(geral.codigoItem).VALOR_ITEM, C("27.00"));
+    EXPECT_EQ(saldo(10), C("93"));
+    EXPECT_EQ(totalVenda("SUBTOTAL"), C("63.00"));
+    EXPECT_EQ(totalVenda("TOTAL"), C("63.00"));
+
+    // A batch product takes the batch rules (the first valid batch to expire) from the same call.
+    const TResultadoItem b = ringUp("40");
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(itens->Linha(b.codigoItem).FK_LOTE, 3);
+    EXPECT_EQ(lote(3), C("4"));
+
+    dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO) VALUES (1, ?, 'T', 321)",
+                   {venda->vendaAtual});
+    dados->Commit();
+    const QString recusa = QString::fromUtf8("Erro ao inserir item no Tarnelo: Operação não permitida! Já existe uma "
+                                             "NFC-e gerada para esta venda.\r\nVenda Nº: %1\r\nNFC-e Número: 321")
+                               .arg(venda->vendaAtual);
+    for (const bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador);
+        std::optional<TransacaoDados> chamador;
+        if (doChamador) chamador.emplace(db);
+        entrada->LimparCampos();
+        entrada->EdtProdutoPKeyPressEnter("10");
+        entrada->quantidade = "2";
+        try {
+            (void)itens->InsereItem(*entrada, venda->vendaAtual, {"10", "", entrada->total, "2", entrada->preco});
+            ADD_FAILURE() << "sem recusa";
+        } catch (const EVenda& e) {
+            EXPECT_EQ(e.Texto(), recusa);
+        }
+        EXPECT_EQ(entrada->quantidade, "1");
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE"), 4);
+    EXPECT_EQ(saldo(10), C("93"));
 }
 
 } // namespace

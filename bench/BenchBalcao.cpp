@@ -62,6 +62,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -100,6 +101,39 @@ public:
 
 private:
     QString m_nome;
+};
+
+// CPU time of the server process (clock ticks): its threads one by one, and the whole process with
+// the children it reaped (a server of one process per connection).
+struct CpuDoServidor
+{
+    std::map<int, long long> linhas; // thread id -> user + system
+    std::map<int, QString> nomes;
+    long long total = 0;
+
+    static CpuDoServidor Ler()
+    {
+        CpuDoServidor c;
+        const int pid = qEnvironmentVariableIntValue("FISC_SERVIDOR_TESTE_PID");
+        if (pid <= 0) return c;
+        // Fields after the command's closing parenthesis: state is field 3; utime 14, stime 15, cutime 16, cstime 17.
+        auto campos = [](const QString& arquivo) {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::ReadOnly)) return QList<QByteArray>();
+            const QByteArray t = f.readAll();
+            return t.mid(t.lastIndexOf(')') + 2).split(' ');
+        };
+        const QList<QByteArray> p = campos(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (p.size() > 14) c.total = p[11].toLongLong() + p[12].toLongLong() + p[13].toLongLong() + p[14].toLongLong();
+        const QString tarefas = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& tid : QDir(tarefas).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QList<QByteArray> t = campos(tarefas + QLatin1Char('/') + tid + QStringLiteral("/stat"));
+            if (t.size() > 12) c.linhas[tid.toInt()] = t[11].toLongLong() + t[12].toLongLong();
+            QFile n(tarefas + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+            if (n.open(QIODevice::ReadOnly)) c.nomes[tid.toInt()] = QString::fromUtf8(n.readAll()).trimmed();
+        }
+        return c;
+    }
 };
 
 double CargaDaMaquina()
@@ -451,6 +485,9 @@ void BM_Balcao(benchmark::State& state)
             Iniciar(caixas[size_t(i)], {QStringLiteral("--terminal"), arquivo, pasta.path(), QString::number(i + 1),
                                         QString::number(vendas), QString::number(20261219 + i)});
         const double cargaInicio = CargaDaMaquina();
+        const CpuDoServidor cpuInicio = CpuDoServidor::Ler();
+        QElapsedTimer relogioDoTurno;
+        relogioDoTurno.start();
         state.ResumeTiming();
         // Every terminal gets its start at once (a write leaves the process only when waited for).
         for (Processo& c : caixas) c.p->write("x");
@@ -464,6 +501,8 @@ void BM_Balcao(benchmark::State& state)
         }
         state.PauseTiming();
         const double cargaFim = CargaDaMaquina();
+        const double segundosDoTurno = double(relogioDoTurno.elapsed()) / 1000.0;
+        const CpuDoServidor cpuFim = CpuDoServidor::Ler();
         retaguarda.p->write("x");
         retaguarda.p->waitForBytesWritten(5000);
         retaguarda.p->waitForFinished(180000);
@@ -564,6 +603,30 @@ void BM_Balcao(benchmark::State& state)
                      qPrintable(situacoes.join(QLatin1Char(' '))), duplicados, pulados, inutilizar, autorizadasDuplas,
                      colisoes, travasAoCaixa, perdidos, esperas);
         for (const QString& e : exemplos) std::fprintf(stderr, "    %s\n", qPrintable(e.left(300)));
+        // Where the server spent its time while the terminals worked: the whole process and its
+        // busiest thread (on a server of one process that is the network thread that receives every
+        // request), as shares of the wall time.
+        if (cpuFim.total > 0 && segundosDoTurno > 0) {
+            const double tique = double(sysconf(_SC_CLK_TCK));
+            long long maior = 0;
+            int qual = 0;
+            for (const auto& [tid, t] : cpuFim.linhas) {
+                const auto antes = cpuInicio.linhas.find(tid);
+                const long long d = t - (antes == cpuInicio.linhas.end() ? 0 : antes->second);
+                if (d > maior) {
+                    maior = d;
+                    qual = tid;
+                }
+            }
+            std::fprintf(stderr,
+                         "  servidor: CPU %.1f s em %.1f s (%.2f núcleos em média); linha mais ocupada %s (%d): %.0f%%\n",
+                         double(cpuFim.total - cpuInicio.total) / tique, segundosDoTurno,
+                         double(cpuFim.total - cpuInicio.total) / tique / segundosDoTurno,
+                         qPrintable(cpuFim.nomes.count(qual) ? cpuFim.nomes.at(qual) : QString()), qual,
+                         100.0 * double(maior) / tique / segundosDoTurno);
+            state.counters["servidor_cpu_nucleos"] = double(cpuFim.total - cpuInicio.total) / tique / segundosDoTurno;
+            state.counters["servidor_linha_pct"] = 100.0 * double(maior) / tique / segundosDoTurno;
+        }
 
         for (const char* op : {"item", "fim", "nfce"}) {
             state.counters[std::string(op) + "_p50_ms"] = Percentil(tempos[op], 50);

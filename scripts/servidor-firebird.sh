@@ -9,7 +9,8 @@
 #   FISC_DB_PASSWORD=<password>            the password of SYSDBA on it (the programs' default)
 #   FISC_SERVIDOR_TESTE_PID=<pid>          the server's process
 # The server is stopped by its pid when the command ends, and its folder removed. Exit code: the
-# command's, or 1 when the server cannot start (the reason is printed).
+# command's, or 1 when the server cannot start (the reason is printed). FISC_SERVIDOR_CONF adds lines
+# to the server's firebird.conf (a benchmark comparing settings).
 set -euo pipefail
 # Any step that fails unexpectedly says where, so that the run never ends without a reason.
 trap 'echo "servidor Firebird de teste: falha inesperada em scripts/servidor-firebird.sh, linha $LINENO" >&2' ERR
@@ -70,6 +71,10 @@ RemoteServicePort = $1
 RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $PASTA/security3.fdb
 EOF
+  # Settings of a measurement (one "Name = value" a line), after the ones above.
+  if [ -n "${FISC_SERVIDOR_CONF:-}" ]; then
+    printf '%s\n' "$FISC_SERVIDOR_CONF" >> "$PASTA/firebird.conf"
+  fi
 }
 
 export FIREBIRD="$PASTA" FIREBIRD_LOCK="$PASTA/trava" FIREBIRD_TMP="$PASTA/tmp"

@@ -1,5 +1,6 @@
 #include "common/db/ComandosPreparados.h"
 
+#include "common/db/Firebird.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QDate>
@@ -446,10 +447,16 @@ TLeituraPreparada::TLeituraPreparada(const QSqlDatabase& db, TVisao visao) : m_d
     if (!m_db.isOpen())
         throw ErroBanco(
             QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
-    // The driver refuses a second transaction: one it refuses is the caller's, open.
-    QSqlDatabase probe = m_db;
-    if (!probe.transaction()) return;
-    probe.rollback();
+    // The driver refuses a second transaction: one it refuses is the caller's, open. It is asked
+    // without starting one (a transaction started and rolled back to find out cost two round trips
+    // to a server and two forced writes of pages every connection shares).
+    {
+        const firebird::SondagemDeTransacao sonda;
+        QSqlDatabase probe = m_db;
+        const bool iniciada = probe.transaction();
+        if (iniciada) probe.rollback(); // a process without the stand-in: it really started one
+        if (!iniciada && !sonda.DriverSemTransacao()) return;
+    }
     const unsigned int anexo = anexoDoDriver(m_db);
     if (!anexo) return;
     // Read only: no row another transaction changes makes it wait.

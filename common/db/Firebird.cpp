@@ -21,6 +21,54 @@ int EsperaInicial()
 }
 std::atomic<int> g_esperaTrava{EsperaInicial()};
 thread_local TTransacaoIniciada t_ultimaTransacao;
+thread_local bool t_somenteLeitura = false;
+} // namespace
+
+SomenteLeitura::SomenteLeitura() : m_antes(t_somenteLeitura)
+{
+    t_somenteLeitura = true;
+}
+
+SomenteLeitura::~SomenteLeitura()
+{
+    t_somenteLeitura = m_antes;
+}
+
+namespace {
+bool SomenteLeituraPedida()
+{
+    return t_somenteLeitura;
+}
+// 0: no probe; 1: a probe waits for the driver's start; 2: the driver asked.
+thread_local int t_sondagem = 0;
+} // namespace
+
+SondagemDeTransacao::SondagemDeTransacao() : m_antes(t_sondagem)
+{
+    t_sondagem = 1;
+}
+
+SondagemDeTransacao::~SondagemDeTransacao()
+{
+    t_sondagem = m_antes;
+}
+
+bool SondagemDeTransacao::DriverSemTransacao() const
+{
+    return t_sondagem == 2;
+}
+
+namespace {
+// The start a probe answers: nothing started, an error for the driver.
+bool SondagemAtendida(ISC_STATUS* status)
+{
+    if (t_sondagem != 1) return false;
+    t_sondagem = 2;
+    status[0] = isc_arg_gds;
+    status[1] = isc_bad_trans_handle;
+    status[2] = isc_arg_end;
+    return true;
+}
 } // namespace
 
 TTransacaoIniciada UltimaTransacaoIniciada()
@@ -110,6 +158,7 @@ void CriarArquivo(const QString& arquivo, const QString& usuario, const QString&
 extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transacao,
                                                               short quantas, ...)
 {
+    if (firebird::SondagemAtendida(status)) return status[1];
     // Transaction existence block of isc_start_multiple (not declared by ibase.h).
     struct Teb
     {
@@ -120,7 +169,11 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
     const int espera = firebird::EsperaTrava();
     std::vector<char> padrao{char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_concurrency),
                              char(isc_tpb_wait)};
-    if (espera > 0) {
+    if (firebird::SomenteLeituraPedida()) {
+        // A reader waits for no lock: it reads the last committed version of each row.
+        padrao = {char(isc_tpb_version3), char(isc_tpb_read), char(isc_tpb_read_committed), char(isc_tpb_rec_version),
+                  char(isc_tpb_nowait)};
+    } else if (espera > 0) {
         padrao.push_back(char(isc_tpb_lock_timeout));
         padrao.push_back(char(4));
         for (int i = 0; i < 4; ++i) padrao.push_back(char((espera >> (8 * i)) & 0xFF));

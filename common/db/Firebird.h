@@ -38,4 +38,39 @@ struct TTransacaoIniciada
     unsigned int transacao = 0;
 };
 TTransacaoIniciada UltimaTransacaoIniciada();
+
+// While one lives on a thread, the transactions the stand-in starts there without parameters are
+// read only and read committed (each statement sees what was committed before it began), for a
+// step that only reads: the engine commits such a transaction at its start, so its end writes no
+// transaction state to the database (a read-write one writes it even when it changed nothing, a
+// page every terminal's transactions share, each write forced to disk on a server).
+class SomenteLeitura
+{
+public:
+    SomenteLeitura();
+    ~SomenteLeitura();
+    SomenteLeitura(const SomenteLeitura&) = delete;
+    SomenteLeitura& operator=(const SomenteLeitura&) = delete;
+
+private:
+    bool m_antes;
+};
+
+// Whether the SQL driver has a transaction open, found out without starting one. While it lives on a
+// thread the stand-in starts nothing: it answers the driver's start with an error (the driver's
+// QSqlDatabase::transaction() then answers false, its lastError() that text). A driver that has a
+// transaction open refuses a second one without asking; DriverSemTransacao() tells the two apart.
+class SondagemDeTransacao
+{
+public:
+    SondagemDeTransacao();
+    ~SondagemDeTransacao();
+    SondagemDeTransacao(const SondagemDeTransacao&) = delete;
+    SondagemDeTransacao& operator=(const SondagemDeTransacao&) = delete;
+    // True when the driver asked to start one (it had none open).
+    bool DriverSemTransacao() const;
+
+private:
+    int m_antes;
+};
 } // namespace firebird

@@ -37,7 +37,11 @@ int NumeroNFCeEmitida(TDados& dados, int venda)
 
 LeituraVenda::LeituraVenda(QSqlDatabase db) : m_db(std::move(db))
 {
-    m_propria = m_db.isOpen() && m_db.transaction();
+    {
+        // A lookup writes nothing: read only and read committed.
+        const firebird::SomenteLeitura leitura;
+        m_propria = m_db.isOpen() && m_db.transaction();
+    }
     if (m_propria) {
         const firebird::TTransacaoIniciada t = firebird::UltimaTransacaoIniciada();
         if (t.anexo != 0 && t.anexo == AnexoDoCliente(m_db)) m_cliente = t.transacao;

@@ -35,9 +35,10 @@ auto InserirComChave(TDados& dados, const char* tabela, F&& inserir)
 // NUMERO of the issued NFC-e of a sale (TDados::checanfce), 0 when none.
 int NumeroNFCeEmitida(TDados& dados, int venda);
 
-// The reads of one step (a product lookup) in one transaction: opened here when the connection has
-// none (and ended at the end of the scope), else the caller's. Each statement outside a transaction
-// would start and end one of its own: two more round trips to a server each.
+// The reads of one step (a product lookup) in one transaction: opened here, read only and read
+// committed, when the connection has none (and ended at the end of the scope), else the caller's.
+// Each statement outside a transaction would start and end one of its own: two more round trips to
+// a server each.
 class LeituraVenda
 {
 public:

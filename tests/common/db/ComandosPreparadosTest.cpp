@@ -241,4 +241,53 @@ TEST_F(ComandosPreparados, ComandoNaTransacaoDaUnidade)
                  ErroBanco);
 }
 
+// Inside a SomenteLeitura scope the driver's transactions are read only and read committed (the
+// engine's own view of them, from its monitoring tables), a write refused; outside, the default
+// again: read-write snapshot with the lock time-out. The unit's client handle is the transaction
+// the engine sees.
+TEST_F(ComandosPreparados, TransacaoSomenteLeituraPedidaAoDriver)
+{
+    QSqlDatabase db = dados->Conexao();
+    auto estado = [&] {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT MON$READ_ONLY, MON$ISOLATION_MODE, MON$LOCK_TIMEOUT FROM "
+                                          "MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION")));
+        EXPECT_TRUE(q.next());
+        return QList<int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    };
+    {
+        const firebird::SomenteLeitura leitura;
+        ASSERT_TRUE(db.transaction());
+        EXPECT_EQ(estado(), (QList<int>{1, 2, 0})); // read only, read committed with record versions, no wait
+        QSqlQuery q(db);
+        EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO T_PREP (K) VALUES (40)")));
+        db.rollback();
+    }
+    TransacaoDados t(db);
+    EXPECT_EQ(estado(), (QList<int>{0, 1, firebird::EsperaTrava()}));
+    const QVariantList id = TComandoNaTransacao(db, t.TransacaoCliente())
+                                .Executar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")) && q.next());
+    EXPECT_EQ(id.value(0).toLongLong(), q.value(0).toLongLong());
+}
+
+// A read finds out that the connection has no transaction open without starting one: two reads in a
+// row take consecutive transaction numbers (their own), and the connection is left as it was.
+TEST_F(ComandosPreparados, LeituraSemTransacaoDeSondagem)
+{
+    const QString sql = QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE");
+    qlonglong t[3] = {};
+    for (qlonglong& n : t) {
+        TLeituraPreparada l(dados->Conexao());
+        ASSERT_TRUE(l.PeloCache());
+        n = l.Valor(sql).toLongLong();
+    }
+    EXPECT_EQ(t[1] - t[0], 1);
+    EXPECT_EQ(t[2] - t[1], 1);
+    QSqlDatabase db = dados->Conexao();
+    ASSERT_TRUE(db.transaction());
+    db.rollback();
+}
+
 } // namespace

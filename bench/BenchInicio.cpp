@@ -7,7 +7,10 @@
 //   BM_InicioTarnelo              tarnelo on the same database: its sale screen reached
 //   BM_InicioIntercalado          the three above in turn in every iteration, so that a load that
 //                                 comes and goes weighs on all alike: medians of each and
-//                                 "razao_zorovezida", "razao_tarnelo" = program / bare window
+//                                 "razao_zorovezida", "razao_tarnelo" = program / bare window;
+//                                 "*_pintura_ms" and "razao_pintura_*" the same from the start to
+//                                 the moment of the first paint alone (each process writes it),
+//                                 without the program's end (0 for a build that does not write it)
 // All are whole processes, offscreen, that end once their first window has been painted
 // (FISC_SAIR_NA_PRIMEIRA_PINTURA): start, first window on screen, end. A build given through
 // FISC_BENCH_ZOROVEZIDA / FISC_BENCH_TARNELO that does not know that setting is ended 1 ms after
@@ -22,10 +25,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -58,18 +63,37 @@ void TrocarExecutavel(testsupport::ProgramaIsolado& p, const char* variavel)
     QFile::copy(outro, p.exe);
 }
 
-// One start of the bare window; false with the error text when it failed.
-bool RodarJanelaNua(const QString& banco, QString* erro)
+qint64 AgoraUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Milliseconds from `inicioUs` to the moment of the first paint a process wrote ("primeira pintura:
+// <microseconds>"); 0 when it wrote none.
+double AtePintura(const QString& saida, qint64 inicioUs)
+{
+    static const QRegularExpression re(QStringLiteral("primeira pintura: (\\d+)"));
+    const QRegularExpressionMatch m = re.match(saida);
+    return m.hasMatch() ? double(m.captured(1).toLongLong() - inicioUs) / 1e3 : 0;
+}
+
+// One start of the bare window; false with the error text when it failed. `pinturaMs`: from the
+// start to its first paint.
+bool RodarJanelaNua(const QString& banco, QString* erro, double* pinturaMs = nullptr)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("FISC_SAIR_NA_PRIMEIRA_PINTURA", "1");
     p.setProcessEnvironment(env);
+    const qint64 inicio = AgoraUs();
     p.start(testsupport::binDir() + QStringLiteral("/bench_janela_nua"), {banco});
     p.waitForFinished(60000);
+    const QString saida = QString::fromUtf8(p.readAllStandardError());
+    if (pinturaMs) *pinturaMs = AtePintura(saida, inicio);
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
-    if (erro) *erro = QString::fromUtf8(p.readAllStandardError());
+    if (erro) *erro = saida;
     return false;
 }
 
@@ -90,10 +114,12 @@ struct Programa
         }
         p->Rodar(); // first start: anything left to record is done outside the measure
     }
-    bool Rodar(QString* erro)
+    bool Rodar(QString* erro, double* pinturaMs = nullptr)
     {
         QString saida;
+        const qint64 inicio = AgoraUs();
         const int codigo = p->Rodar({}, &saida);
+        if (pinturaMs) *pinturaMs = AtePintura(saida, inicio);
         if (codigo == codigoEsperado) return true;
         if (erro) *erro = QStringLiteral("codigo %1: ").arg(codigo) + saida;
         return false;
@@ -145,20 +171,30 @@ void BM_InicioIntercalado(benchmark::State& state)
                         "FISC_BENCH_ZOROVEZIDA", 0);
     Programa tarnelo(QStringLiteral("tarnelo"), BancoDaLoja(QStringLiteral("intercalado-tarnelo.fdb")),
                      "FISC_BENCH_TARNELO", 0);
-    std::vector<double> nua, zv, tn;
+    std::vector<double> nua, zv, tn, nuaPintura, zvPintura, tnPintura;
     QElapsedTimer t;
     for (auto _ : state) {
         QString erro;
+        double pintura = 0;
         t.start();
-        if (!RodarJanelaNua(bancoNua, &erro)) state.SkipWithError(erro.toUtf8().constData());
+        if (!RodarJanelaNua(bancoNua, &erro, &pintura)) state.SkipWithError(erro.toUtf8().constData());
         nua.push_back(double(t.nsecsElapsed()) / 1e6);
+        nuaPintura.push_back(pintura);
         t.start();
-        if (!zorovezida.Rodar(&erro)) state.SkipWithError(erro.toUtf8().constData());
+        if (!zorovezida.Rodar(&erro, &pintura)) state.SkipWithError(erro.toUtf8().constData());
         zv.push_back(double(t.nsecsElapsed()) / 1e6);
+        zvPintura.push_back(pintura);
         t.start();
-        if (!tarnelo.Rodar(&erro)) state.SkipWithError(erro.toUtf8().constData());
+        if (!tarnelo.Rodar(&erro, &pintura)) state.SkipWithError(erro.toUtf8().constData());
         tn.push_back(double(t.nsecsElapsed()) / 1e6);
+        tnPintura.push_back(pintura);
     }
+    const double np = Mediana(nuaPintura), zp = Mediana(zvPintura), rp = Mediana(tnPintura);
+    state.counters["nua_pintura_ms"] = np;
+    state.counters["zorovezida_pintura_ms"] = zp;
+    state.counters["tarnelo_pintura_ms"] = rp;
+    state.counters["razao_pintura_zorovezida"] = np > 0 ? zp / np : 0;
+    state.counters["razao_pintura_tarnelo"] = np > 0 ? rp / np : 0;
     const double n = Mediana(nua), z = Mediana(zv), r = Mediana(tn);
     state.counters["nua_ms"] = n;
     state.counters["zorovezida_ms"] = z;

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -35,13 +36,22 @@ int main(int argc, char** argv)
     janela.resize(1024, 700);
     janela.show();
     // FISC_SAIR_NA_PRIMEIRA_PINTURA=1: leaves once the window has been painted, as the programs
-    // do with the same setting; else 1 ms after the loop starts.
+    // do with the same setting (the moment of the paint written as theirs); else 1 ms after the
+    // loop starts.
     struct PrimeiraPintura : QObject
     {
         bool eventFilter(QObject* o, QEvent* e) override
         {
             if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QTimer::singleShot(0, qApp, [] {
+                    // After the paint, the moment on standard error as the programs write it.
+                    const auto agora = std::chrono::system_clock::now().time_since_epoch();
+                    std::fprintf(stderr, "primeira pintura: %lld\n",
+                                 static_cast<long long>(
+                                     std::chrono::duration_cast<std::chrono::microseconds>(agora).count()));
+                    std::fflush(stderr);
+                    QCoreApplication::quit();
+                });
             return false;
         }
     } pintura;

@@ -1,6 +1,8 @@
 #include "common/ui/InstanciaUnica.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
@@ -169,8 +171,17 @@ void ArmarAuxiliaresDeExecucao()
                 if (!w || !w->isWindow() || !w->isVisible()) return false;
                 m_feito = true;
                 TLog::Info(QStringLiteral("Sessao"), QStringLiteral("primeira janela"), w->objectName());
-                // Posted now, it runs after this paint and before what the paint itself posts.
-                QTimer::singleShot(0, qApp, [] { SolicitarTermino(); });
+                // Posted now, it runs after this paint and before what the paint itself posts. The
+                // moment goes to standard error (wall-clock microseconds), the benchmark's measure
+                // of the start to the first window apart from the program's end.
+                QTimer::singleShot(0, qApp, [] {
+                    const auto agora = std::chrono::system_clock::now().time_since_epoch();
+                    std::fprintf(stderr, "primeira pintura: %lld\n",
+                                 static_cast<long long>(
+                                     std::chrono::duration_cast<std::chrono::microseconds>(agora).count()));
+                    std::fflush(stderr);
+                    SolicitarTermino();
+                });
                 return false;
             }
 

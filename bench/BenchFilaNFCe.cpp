@@ -133,6 +133,8 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         const QString arquivo = rodada.filePath(QStringLiteral("fila.fdb"));
         QFile::copy(modelo, arquivo);
         testsupport::SefazLocal sefaz;
+        // An authority keeps a connection open for the client's next request, as a web server does.
+        sefaz.servidor().permitirConexoesPersistentes(1000);
         sefaz.setAtrasoPorResposta(msPorResposta);
         sefaz.iniciar();
         const QString ini = rodada.filePath(QStringLiteral("FiscServicos.ini"));

@@ -809,6 +809,17 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         corpo.resize(corpo.size() * 6 / 10);
     else if (roteiro.forma == Forma::Gigante)
         corpo.append(size_t(25) * 1024 * 1024, ' ');
+    if (roteiro.forma == Forma::DecidirEFechar) {
+        const std::string parte = corpo.substr(0, corpo.size() * 6 / 10);
+        res.set_content_provider(corpo.size(), "application/soap+xml; charset=utf-8",
+                                 [parte](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) return false; // the rest never comes
+                                     sink.write(parte.data(), parte.size());
+                                     return true;
+                                 });
+        registrar();
+        return;
+    }
     res.set_content(corpo, "application/soap+xml; charset=utf-8");
     registrar();
     if (roteiro.forma == Forma::DecidirEAtrasar) {

@@ -120,6 +120,8 @@ public:
                              // (other requests are served meanwhile)
         Truncada,            // a whole HTTP answer whose body is the first 60 % of the envelope
         Gigante,             // the envelope followed by 25 MB of blanks
+        DecidirEFechar,      // decided and remembered as usual; headers and the first 60 % of the
+                             // body sent, then the connection is closed
     };
 
     // One scripted answer of a service; zero and empty fields keep the authority's own.

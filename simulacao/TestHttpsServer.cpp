@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -26,6 +27,12 @@ TestHttpsServer::TestHttpsServer(const QString& certFile, const QString& keyFile
     // (without a session context OpenSSL refuses a resumed session when it asks for a certificate).
     static const unsigned char contexto[] = "fisc-teste";
     SSL_CTX_set_session_id_context(m_srv->ssl_context(), contexto, sizeof contexto - 1);
+}
+
+void TestHttpsServer::permitirConexoesPersistentes(int requisicoes, int segundosOcioso)
+{
+    m_srv->set_keep_alive_max_count(size_t(std::max(requisicoes, 1)));
+    m_srv->set_keep_alive_timeout(std::max(segundosOcioso, 0));
 }
 
 void TestHttpsServer::recusarSessoesRetomadas()
@@ -50,6 +57,7 @@ void TestHttpsServer::registrar(const httplib::Request& req)
     r.method = req.method;
     r.path = req.path;
     r.body = req.body;
+    r.portaCliente = req.remote_port;
     for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
     if (req.ssl) {
         r.versaoTls = SSL_get_version(req.ssl);

@@ -28,6 +28,7 @@ public:
         std::string clienteSubject; // subject of the client certificate ("" when none)
         std::string versaoTls;      // "TLSv1.2", "TLSv1.3"
         bool sessaoRetomada = false; // the TLS session was resumed (no full handshake)
+        int portaCliente = 0;        // the client's port: one per connection
         size_t count(const std::string& name) const { return headers.count(name); }
         std::string header(const std::string& name) const
         {
@@ -45,6 +46,10 @@ public:
     // Before start(): a server that, asking for a client certificate, answers a resumed TLS
     // session with an alert (OpenSSL without a session context) instead of a full handshake.
     void recusarSessoesRetomadas();
+    // Before start(): a connection serves up to `requisicoes` requests (the last answer says
+    // "Connection: close"), and is closed by the server, without a word, once it has been idle
+    // for `segundosOcioso` seconds (0: about 10 ms). By default every answer closes its connection.
+    void permitirConexoesPersistentes(int requisicoes, int segundosOcioso = 5);
     // Adds handlers that record the request and answer with `resposta` (status 200, given type).
     void responderSempre(const std::string& resposta,
                          const std::string& contentType = "application/soap+xml; charset=utf-8");

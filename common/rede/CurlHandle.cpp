@@ -299,6 +299,21 @@ CurlHandle::CurlHandle() : d(std::make_unique<Dados>())
 {
     d->curl = curl::easy_init(); // opens libcurl the first time
     if (!d->curl) return;
+    opcoesSeguras();
+}
+
+void CurlHandle::reiniciar()
+{
+    if (!d->curl) return;
+    curl::easy_reset(d->curl);
+    for (curl_slist* l : d->listas) curl::slist_free_all(l);
+    d->listas.clear();
+    d->erro[0] = '\0';
+    opcoesSeguras();
+}
+
+void CurlHandle::opcoesSeguras()
+{
     curl::easy_setopt(d->curl, CURLOPT_ERRORBUFFER, d->erro);
     curl::easy_setopt(d->curl, CURLOPT_NOSIGNAL, 1L);
     // Safe until the policy is applied: verified, and no proxy from the environment.

@@ -63,6 +63,9 @@ public:
     CURL* get() const;
     explicit operator bool() const { return get() != nullptr; }
 
+    // Every option back to libcurl's default and this handle's safe ones, for the next transfer of
+    // a kept handle: its open connection (and the TLS session shared by its key) stays for reuse.
+    void reiniciar();
     // Sets the policy on the handle. Verification cannot be turned off through it.
     void aplicar(const CurlPolitica& politica);
     // A libcurl list (headers, recipients) that lives as long as the handle.
@@ -79,6 +82,7 @@ public:
     static int codigoInterno(int codigo, long errnoSistema);
 
 private:
+    void opcoesSeguras();
     struct Dados;
     std::unique_ptr<Dados> d;
 };

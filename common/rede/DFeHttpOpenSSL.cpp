@@ -64,6 +64,7 @@ void TDFeHttpOpenSSL::ConfigConnection()
         if (!FConfig.pfx.isEmpty()) FConfig.senhaPfx = FpDFeSSL->Senha();
     }
     FConfig.timeOutMs = FpDFeSSL->TimeOut();
+    FConfig.manterConexao = FpDFeSSL->ManterConexao();
     FConfig.tamanhoMaximoResposta = kTamanhoMaximoResposta;
     FConfig.raizesAdicionais = raizesConfiaveis();
 }

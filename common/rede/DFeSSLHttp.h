@@ -26,6 +26,8 @@ public:
     virtual QString ProxyPass() const = 0;
     // Milliseconds.
     virtual int TimeOut() const = 0;
+    // The transport keeps its connection from one request to the next (none kept by default).
+    virtual bool ManterConexao() const { return false; }
     virtual TDFeSSLCryptClass* SSLCryptClass() const = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "common/rede/CurlDinamica.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -72,6 +73,27 @@ size_t escreverCabecalho(char* ptr, size_t size, size_t nmemb, void* userdata)
     return size * nmemb;
 }
 
+// What a connection depends on (proxy, roots, client certificate, TLS versions), as a digest: a
+// kept connection serves only requests of the same key.
+QByteArray chaveConexao(const CurlPolitica& p)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto campo = [&h](const QByteArray& v) {
+        h.addData(QByteArray::number(v.size()) + ':');
+        h.addData(v);
+    };
+    for (const QString& r : p.raizes) campo(r.toUtf8());
+    campo("|");
+    campo(p.proxyHost.toUtf8());
+    campo(p.proxyPort.toUtf8());
+    campo(p.proxyUser.toUtf8());
+    campo(p.proxyPass.toUtf8());
+    campo(p.pfx);
+    campo(p.senhaPfx);
+    campo(QByteArray::number(int(p.versaoMin)) + ',' + QByteArray::number(int(p.versaoMax)));
+    return h.result();
+}
+
 bool nomeCabecalho(const QString& linha, const QString& nome)
 {
     const int p = linha.indexOf(QLatin1Char(':'));
@@ -116,7 +138,11 @@ HttpCurl::HttpCurl()
 {
     iniciarOpenSSL();
 }
-HttpCurl::~HttpCurl() = default;
+HttpCurl::~HttpCurl()
+{
+    // The kept handle closes its connection through fecharSocket, which needs the members below.
+    m_mantido.reset();
+}
 
 QStringList HttpCurl::montarCabecalhos(const HttpCurlRequisicao& req)
 {
@@ -181,14 +207,6 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
     HttpCurlResposta resp;
     Estado estado{&resp, cfg.tamanhoMaximoResposta};
 
-    CurlHandle handle;
-    CURL* curl = handle.get();
-    if (!curl) {
-        resp.erroInterno = kErroInternoBaseCurl + int(CURLE_FAILED_INIT);
-        resp.erroDescricao =
-            QStringLiteral("Falha ao iniciar o cliente HTTP: ") + handle.descricaoErro(int(CURLE_FAILED_INIT));
-        return resp;
-    }
     CurlPolitica politica;
     politica.raizes = cfg.raizesAdicionais;
     politica.proxyHost = cfg.proxyHost;
@@ -201,6 +219,39 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
     politica.versaoMax = cfg.versaoMax;
     politica.timeOutMs = cfg.timeOutMs;
     politica.conexaoMs = cfg.conexaoMs;
+
+    // The kept handle when asked for and free, set back to its defaults (its connection stays);
+    // otherwise a handle of this request alone. A request without keeping closes the kept one.
+    std::unique_lock execucao(m_execucao, std::defer_lock);
+    std::unique_ptr<CurlHandle> avulso;
+    CurlHandle* h = nullptr;
+    if (cfg.manterConexao && execucao.try_lock()) {
+        const QByteArray chave = chaveConexao(politica);
+        if (m_mantido && chave == m_chaveMantido) {
+            m_mantido->reiniciar();
+        } else {
+            m_mantido.reset();
+            m_mantido = std::make_unique<CurlHandle>();
+            m_chaveMantido = chave;
+        }
+        h = m_mantido.get();
+    } else {
+        if (!cfg.manterConexao && execucao.try_lock()) {
+            m_mantido.reset();
+            execucao.unlock();
+        }
+        avulso = std::make_unique<CurlHandle>();
+        h = avulso.get();
+    }
+    CurlHandle& handle = *h;
+    CURL* curl = handle.get();
+    if (!curl) {
+        resp.erroInterno = kErroInternoBaseCurl + int(CURLE_FAILED_INIT);
+        resp.erroDescricao =
+            QStringLiteral("Falha ao iniciar o cliente HTTP: ") + handle.descricaoErro(int(CURLE_FAILED_INIT));
+        if (h == m_mantido.get()) m_mantido.reset();
+        return resp;
+    }
     handle.aplicar(politica);
 
     const QByteArray url = req.url.toUtf8();
@@ -268,6 +319,9 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
         resp.erroInterno = kErroInternoBaseCurl + int(CURLE_WRITE_ERROR);
         resp.erroDescricao = QStringLiteral("Resposta acima do limite de %1 bytes").arg(cfg.tamanhoMaximoResposta);
     }
+    // After a failure (cut short, aborted, timed out) nothing of that connection serves the next
+    // request: it opens a new one.
+    if (!resp.ok && h == m_mantido.get()) m_mantido.reset();
     return resp;
 }
 

@@ -7,6 +7,7 @@
 #include "common/cripto/FiscOpenSSL.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -42,6 +43,11 @@ struct HttpCurlConfig
     // Bytes of answer body accepted; a longer answer ends the request as a failure (the body
     // kept so far is dropped) with kErroInternoBaseCurl + CURLE_WRITE_ERROR. <= 0: no limit.
     qint64 tamanhoMaximoResposta = 0;
+    // The connection stays open after the request for the next one of this client under the same
+    // proxy, roots, client certificate and TLS versions (HTTP/1.1 keep-alive); a request without
+    // it, or under other settings, closes it. A connection the server has closed meanwhile is
+    // replaced by a new one, and a failed request leaves none behind.
+    bool manterConexao = false;
 };
 
 struct HttpCurlRequisicao
@@ -73,7 +79,9 @@ public:
     HttpCurl(const HttpCurl&) = delete;
     HttpCurl& operator=(const HttpCurl&) = delete;
 
-    // Runs one request; never throws for transport failures (see HttpCurlResposta).
+    // Runs one request; never throws for transport failures (see HttpCurlResposta). With
+    // HttpCurlConfig::manterConexao the connection is kept for the next request (one kept
+    // connection per object; a request arriving while another runs on it gets one of its own).
     HttpCurlResposta executar(const HttpCurlConfig& cfg, const HttpCurlRequisicao& req);
 
     // Cuts the running request short (callable from another thread): it ends at once with
@@ -87,6 +95,11 @@ private:
     static int abrirSocket(void* self, int purpose, void* addr);
     static int fecharSocket(void* self, int fd);
     static int progresso(void* self, long long, long long, long long, long long);
+
+    // The kept handle (and with it its connection) and the settings it was made for.
+    std::unique_ptr<CurlHandle> m_mantido;
+    QByteArray m_chaveMantido;
+    std::mutex m_execucao; // held by the request using the kept handle
 
     std::atomic<bool> m_abortar{false};
     std::mutex m_mutex;

@@ -297,6 +297,12 @@ void TWebServicesConf::SetTimeOutPorThread(bool v)
     FTimeOutPorThread = v;
 }
 
+void TWebServicesConf::SetManterConexao(bool v)
+{
+    if (TDFeSSL* s = ssl()) s->SetManterConexao(v);
+    FManterConexao = v;
+}
+
 void TWebServicesConf::SetSSLType(TSSLType v)
 {
     if (TDFeSSL* s = ssl()) s->SetSSLType(v);
@@ -350,6 +356,7 @@ void TWebServicesConf::Assign(const TWebServicesConf& src)
     SetParams(src.Params());
     SetTimeOut(src.TimeOut());
     SetTimeOutPorThread(src.TimeOutPorThread());
+    SetManterConexao(src.ManterConexao());
     SetQuebradeLinha(src.QuebradeLinha());
     FTimeZoneConf.Assign(src.TimeZoneConf());
     SetSSLType(src.SSLType());

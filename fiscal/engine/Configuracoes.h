@@ -155,6 +155,10 @@ public:
     void SetTimeOut(int v); // forwards
     bool TimeOutPorThread() const { return FTimeOutPorThread; }
     void SetTimeOutPorThread(bool v); // forwards
+    // The connection to the authority kept open from one request to the next of this engine
+    // (off by default: every request opens its own). Not read from or written to the INI.
+    bool ManterConexao() const { return FManterConexao; }
+    void SetManterConexao(bool v); // forwards
     QString QuebradeLinha() const { return FQuebradeLinha; }
     void SetQuebradeLinha(const QString& v) { FQuebradeLinha = v; }
     TTimeZoneConf& TimeZoneConf() { return FTimeZoneConf; }
@@ -181,6 +185,7 @@ private:
     QStringList FParams;
     int FTimeOut = 5000;
     bool FTimeOutPorThread = false;
+    bool FManterConexao = false;
     QString FQuebradeLinha = QStringLiteral("|");
     TTimeZoneConf FTimeZoneConf;
     TSSLType FSSLType = LT_TLSv1_2;

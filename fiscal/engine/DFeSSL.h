@@ -202,6 +202,8 @@ public:
     void SetTimeOut(int v) { FTimeOut = v; }
     bool TimeOutPorThread() const { return FTimeOutPorThread; }
     void SetTimeOutPorThread(bool v) { FTimeOutPorThread = v; }
+    bool ManterConexao() const override { return FManterConexao; }
+    void SetManterConexao(bool v) { FManterConexao = v; }
     QString NameSpaceURI() const { return FNameSpaceURI; }
     void SetNameSpaceURI(const QString& v) { FNameSpaceURI = v; }
     bool UseCertificateHTTP() const override { return FUseCertificateHTTP; }
@@ -248,6 +250,7 @@ private:
     QString FProxyHost, FProxyPort, FProxyUser, FProxyPass;
     int FTimeOut = 5000;
     bool FTimeOutPorThread = false;
+    bool FManterConexao = false;
     QString FNameSpaceURI;
     bool FUseCertificateHTTP = true;
 };

@@ -119,6 +119,7 @@ void TFiscDFe::copiarConfiguracoesParaSSL()
     ssl.SetProxyUser(c.WebServices().ProxyUser());
     ssl.SetTimeOut(c.WebServices().TimeOut());
     ssl.SetTimeOutPorThread(c.WebServices().TimeOutPorThread());
+    ssl.SetManterConexao(c.WebServices().ManterConexao());
     ssl.SetSSLType(c.WebServices().SSLType());
     ssl.SetSSLCryptLib(c.Geral().SSLCryptLib());
     ssl.SetSSLHttpLib(c.Geral().SSLHttpLib());

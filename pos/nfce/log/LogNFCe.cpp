@@ -131,6 +131,15 @@ void TLogNFCe::Lote::Descarregar()
     if (!linhas.empty()) m_log.GravarLinhas(linhas);
 }
 
+void TLogNFCe::DescarregarLote()
+{
+    std::lock_guard<std::mutex> trava(m_mutex);
+    if (!m_loteAberto || m_threadLote != QThread::currentThreadId()) return;
+    std::vector<TLinhaLogNFCe> linhas;
+    linhas.swap(m_pendentes);
+    if (!linhas.empty()) GravarLinhas(linhas);
+}
+
 void TLogNFCe::GravarLinhas(const std::vector<TLinhaLogNFCe>& linhas)
 {
     try {
@@ -153,21 +162,27 @@ void TLogNFCe::GravarLinhas(const std::vector<TLinhaLogNFCe>& linhas)
         QSqlDatabase db = conexao->db();
         if (!db.isOpen() && !db.open()) throw ErroBanco(db.lastError());
         if (!db.transaction()) throw ErroBanco(db.lastError());
+        // Each row takes its key from the generator as it is inserted; without the generator the
+        // keys come from the clock, one after the other.
+        const QString colunas = QStringLiteral(
+            "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, "
+            "ID_TERMINAL, TIPO_EMISSAO, CHAVE, XML_RECEBIDO) VALUES (");
         QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral(
-                "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, "
-                "ID_TERMINAL, TIPO_EMISSAO, CHAVE, XML_RECEBIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
-            const QSqlError erro = q.lastError();
-            db.rollback();
-            throw ErroBanco(erro);
+        int primeiro = 0; // the next key, when the statement does not take it from the generator
+        bool chaveDada = false;
+        if (!q.prepare(colunas + QStringLiteral("GEN_ID(GEN_LOG_NFCE, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+            if (!q.prepare(colunas + QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+                const QSqlError erro = q.lastError();
+                db.rollback();
+                throw ErroBanco(erro);
+            }
+            primeiro = ProximosCodigos(db, int(linhas.size()));
+            if (primeiro < 0) primeiro = CodigoDoRelogio();
+            chaveDada = true;
         }
-        // Without the generator the keys come from the clock, one after the other.
-        int primeiro = ProximosCodigos(db, int(linhas.size()));
-        if (primeiro < 0) primeiro = CodigoDoRelogio();
         for (const TLinhaLogNFCe& l : linhas) {
-            const int codigo = primeiro++;
             const QString terminal = l.Terminal.isEmpty() ? TDados::Getcomputer() : l.Terminal;
-            q.addBindValue(codigo);
+            if (chaveDada) q.addBindValue(primeiro++);
             q.addBindValue(chaveOuNulo(l.FkNfceMaster));
             q.addBindValue(chaveOuNulo(l.FkVenda));
             q.addBindValue(l.Evento.left(20));

@@ -99,6 +99,10 @@ public:
         bool m_dono = false;
     };
 
+    // Writes now the rows this thread's open batch gathered so far (nothing when this thread has no
+    // batch open): for a step deep inside a batch's work that is about to wait on the authority.
+    void DescarregarLote();
+
     static QString EventoParaTexto(EventoLogNFCe evento);
     // The key used when the generator cannot be read: whole seconds of the local date and time
     // counted from 30 December 1899, its low 32 bits.

@@ -877,7 +877,12 @@ QString TRegistroNFCe::SqlReivindicacao()
 bool TRegistroNFCe::ReivindicarEnvio(FbConexao& conexao, FbTransacao& t, int codigo, const QString& chave)
 {
     FbComando cmd(conexao, SqlReivindicacao());
-    const QStringList r = cmd.Executar(t, {chave.isEmpty() ? QString() : chave, QString::number(codigo)});
+    return ReivindicarEnvio(cmd, t, codigo, chave);
+}
+
+bool TRegistroNFCe::ReivindicarEnvio(FbComando& reivindicacao, FbTransacao& t, int codigo, const QString& chave)
+{
+    const QStringList r = reivindicacao.Executar(t, {chave.isEmpty() ? QString() : chave, QString::number(codigo)});
     return !r.isEmpty() && !r.first().isNull();
 }
 

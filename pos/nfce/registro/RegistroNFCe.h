@@ -28,6 +28,7 @@
 class TDados;
 class TLogNFCe;
 struct TVenda;
+class FbComando;
 class FbConexao;
 class FbTransacao;
 
@@ -97,6 +98,8 @@ public:
     // lock conflict raises FbErro, which means the row is held elsewhere). Nothing committed.
     // True when this transaction holds the row.
     static bool ReivindicarEnvio(FbConexao& conexao, FbTransacao& t, int codigo, const QString& chave = {});
+    // The same through the claim's statement prepared once (SqlReivindicacao on the connection of `t`).
+    static bool ReivindicarEnvio(FbComando& reivindicacao, FbTransacao& t, int codigo, const QString& chave = {});
     // The checkout's claim: on the record's own connection, without waiting for a row another
     // program holds, committed at once; the XML is stored after a successful claim. False (and
     // nothing stored) when another program tried the row within the minute or holds it now.

@@ -99,6 +99,7 @@ TServiceNFCe::TServiceNFCe(const QSqlDatabase& AConexao, TFiscNFeServicos* AFisc
 
 TServiceNFCe::~TServiceNFCe()
 {
+    FReivindicacao.reset(); // before its connection
     FReserva.reset();
     FTransmissor.reset();
     FContingencia.reset();
@@ -170,13 +171,14 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
         auto c = std::make_unique<FbConexao>();
         c->Abrir(FbParametros::De(FConexao));
         FReserva = std::move(c);
+        FReivindicacao = std::make_unique<FbComando>(*FReserva, TRegistroNFCe::SqlReivindicacao());
     }
     FbTransacao::Opcoes o;
     o.espera = false; // a row another transaction holds fails at once
     FbTransacao t(*FReserva, o);
     try {
         t.Iniciar();
-        const bool reservada = TRegistroNFCe::ReivindicarEnvio(*FReserva, t, AFkNfceMaster);
+        const bool reservada = TRegistroNFCe::ReivindicarEnvio(*FReivindicacao, t, AFkNfceMaster);
         t.Commit();
         return reservada;
     } catch (const FbErro& e) {
@@ -202,6 +204,10 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
         r.xMotivo = QStringLiteral("FFiscNFe nil");
         return r;
     }
+    // On a pass of the queue the engine is the pass's own: one connection to the authority serves
+    // the pass's receipts one after the other and closes with the pass (a connection the
+    // authority closed meanwhile, or one a request failed on, is replaced by a new one).
+    if (TFilaTransmissaoNFCe::RodadaAtual()) FFiscNFe->Configuracoes().WebServices().SetManterConexao(true);
 
     // 1. The claim. Nothing is sent without it.
     QElapsedTimer desdeReserva;
@@ -277,8 +283,8 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
 
     PrazoDoMotor prazo(*FFiscNFe);
 
-    // 2b. Keys this receipt abandoned: consulted before the replacement goes out.
-    lote.Descarregar();
+    // 2b. Keys this receipt abandoned: consulted before the replacement goes out (the rows so far
+    // are written before a consultation or a voiding goes to the authority).
     switch (ResolverAbandonados(AFkNfceMaster, venda, r)) {
     case TAbandonados::Adotada:
         (void)InutilizarAbandonados(AFkNfceMaster); // the replacement's number; a failure waits for the next pass
@@ -470,6 +476,7 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
             // Whether the document was found is the count checked here.
             (void)FFiscNFe->NotasFiscais().LoadFromString(a.xml);
             if (FFiscNFe->NotasFiscais().Count() > 0 && a.chave.size() == 44) {
+                FLog->DescarregarLote();
                 c = FTransmissor->Consultar(QString());
                 daAutoridade =
                     uProvaAutorizacaoNFCe::LerResposta(FFiscNFe->WebServices().Consulta().RetWS()).DaAutoridade;
@@ -615,6 +622,7 @@ int TServiceNFCe::InutilizarAbandonados(int K)
             continue;
         }
         TNFeInutilizacao& s = FFiscNFe->WebServices().Inutilizacao();
+        FLog->DescarregarLote();
         try {
             FFiscNFe->WebServices().Inutiliza(
                 n.chave.mid(6, 14), QStringLiteral("Numero abandonado apos envio sem resposta da SEFAZ"),
@@ -736,43 +744,48 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
               QStringLiteral("Concluido sit= fechar=") + (fechar ? QStringLiteral("True") : QStringLiteral("False")));
         return;
     }
-    const auto executar = [this](const QString& sql, const QVariantList& params, const QString& contexto) {
-        QSqlQuery q(FConexao);
-        if (!q.prepare(sql)) throw ErroBanco(q.lastError(), contexto);
-        for (const QVariant& v : params) q.addBindValue(v);
-        if (!q.exec()) throw ErroBanco(q.lastError(), contexto);
-        const int n = q.numRowsAffected();
-        q.finish();
-        return n;
-    };
+    // One statement writes it all: the status (guarded: only a pending row changes, and a row
+    // another program settled first changes not at all), the closing, the protocol, the key and
+    // the processed document.
+    QStringList campos;
+    QVariantList params;
+    if (!letra.isEmpty()) {
+        campos << QStringLiteral("SITUACAO = ?");
+        params << letra;
+    }
+    if (fechar) campos << QStringLiteral("FLAG = 'N'") << QStringLiteral("ABERTO = 'N'");
+    if (!protocolo.isEmpty()) {
+        campos << QStringLiteral("PROTOCOLO = ?");
+        params << protocolo;
+    }
+    if (gravarChave) {
+        campos << QStringLiteral("CHAVE = ?");
+        params << R.Chave;
+    }
+    if (gravarXml) {
+        campos << QStringLiteral("XML = ?");
+        params << R.XMLAssinado;
+    }
+    params << K;
+    const QString sql = QStringLiteral("UPDATE NFCE_MASTER SET ") + campos.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE CODIGO = ?") +
+                        (letra.isEmpty() ? QString() : QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')"));
     int linhas = 0;
     QString erro;
     const bool gravou = RepetirAposBloqueio(
         [&] {
             TransacaoDados t(FConexao);
-            int n = 1;
-            if (!letra.isEmpty()) {
-                n = executar(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO IN "
-                                            "('G', 'R', 'O', 'D')"),
-                             {letra, K}, QStringLiteral("situacao do cupom"));
-                if (n == 0) {
-                    t.Desfaz();
-                    return 0;
-                }
-                if (autorizada) BaixarEstoqueFiscal(FConexao, K);
+            QSqlQuery q(FConexao);
+            if (!q.prepare(sql)) throw ErroBanco(q.lastError(), QStringLiteral("resultado do cupom"));
+            for (const QVariant& v : params) q.addBindValue(v);
+            if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("resultado do cupom"));
+            const int n = letra.isEmpty() ? 1 : q.numRowsAffected();
+            q.finish();
+            if (n == 0) {
+                t.Desfaz();
+                return 0;
             }
-            if (fechar)
-                executar(QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N' WHERE CODIGO = ?"), {K},
-                         QStringLiteral("fechamento do cupom"));
-            if (!protocolo.isEmpty())
-                executar(QStringLiteral("UPDATE NFCE_MASTER SET PROTOCOLO = ? WHERE CODIGO = ?"), {protocolo, K},
-                         QStringLiteral("protocolo do cupom"));
-            if (gravarChave)
-                executar(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = ? WHERE CODIGO = ?"), {R.Chave, K},
-                         QStringLiteral("chave do cupom"));
-            if (gravarXml)
-                executar(QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {R.XMLAssinado, K},
-                         QStringLiteral("documento processado do cupom"));
+            if (autorizada) BaixarEstoqueFiscal(FConexao, K);
             t.Confirma();
             return n;
         },

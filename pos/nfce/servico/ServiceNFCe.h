@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+class FbComando;
 class FbConexao;
 class TDados;
 class TFiscNFeServicos;
@@ -112,4 +113,5 @@ private:
     std::unique_ptr<TContingenciaNFCe> FContingencia;
     std::unique_ptr<TTransmissorNFCe> FTransmissor;
     std::unique_ptr<FbConexao> FReserva; // the claim's own client connection, opened on first use
+    std::unique_ptr<FbComando> FReivindicacao; // the claim's statement, prepared once on FReserva
 };

@@ -141,6 +141,121 @@ TEST(FiscHttpCurl, ServerSeesExactlyTheEngineHeaders)
     EXPECT_EQ(q2.count("SOAPAction"), 0u);
 }
 
+// With manterConexao one object sends its next request on the connection of the one before,
+// carrying nothing of that request; another certificate, or a request without keeping, opens a
+// connection of its own (and the latter closes the kept one).
+TEST(FiscHttpCurl, KeptConnectionCarriesNothingOfThePreviousRequest)
+{
+    TestHttpsServer srv;
+    srv.permitirConexoesPersistentes(100);
+    srv.responderSempre("ok");
+    srv.start();
+
+    HttpCurlConfig cfg = configCliente();
+    cfg.manterConexao = true;
+    HttpCurl http;
+    HttpCurlRequisicao primeiro = post(srv.url("/a"), "<primeiro/>");
+    primeiro.soapAction = QStringLiteral("acao");
+    primeiro.headers = {QStringLiteral("Authorization: Bearer abc")};
+    HttpCurlRequisicao get;
+    get.url = srv.url("/b");
+    ASSERT_TRUE(http.executar(cfg, primeiro).ok);
+    ASSERT_TRUE(http.executar(cfg, get).ok);
+    ASSERT_TRUE(http.executar(cfg, post(srv.url("/c"), "<terceiro/>")).ok);
+
+    auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 3u);
+    EXPECT_EQ(reqs[0].method, "POST");
+    EXPECT_EQ(reqs[0].count("Authorization"), 1u);
+    EXPECT_EQ(reqs[1].method, "GET");
+    EXPECT_EQ(reqs[1].body, "");
+    EXPECT_EQ(reqs[1].count("Content-Type"), 0u);
+    EXPECT_EQ(reqs[1].count("SOAPAction"), 0u);
+    EXPECT_EQ(reqs[1].count("Authorization"), 0u);
+    EXPECT_EQ(reqs[2].method, "POST");
+    EXPECT_EQ(reqs[2].body, "<terceiro/>");
+    EXPECT_EQ(reqs[2].count("SOAPAction"), 0u);
+    EXPECT_EQ(reqs[0].portaCliente, reqs[1].portaCliente) << "a new connection for the same settings";
+    EXPECT_EQ(reqs[1].portaCliente, reqs[2].portaCliente);
+
+    // Another client certificate never travels on the connection the first one opened.
+    HttpCurlConfig outro = configCliente(TestPki::get().clienteCpfPfx);
+    outro.manterConexao = true;
+    ASSERT_TRUE(http.executar(outro, get).ok);
+    // A request that does not keep its connection has one of its own, and the next kept one a new one.
+    ASSERT_TRUE(http.executar(configCliente(), get).ok);
+    ASSERT_TRUE(http.executar(cfg, get).ok);
+    reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 6u);
+    EXPECT_NE(reqs[3].portaCliente, reqs[2].portaCliente);
+    EXPECT_NE(reqs[3].clienteSubject, reqs[2].clienteSubject);
+    EXPECT_NE(reqs[4].portaCliente, reqs[3].portaCliente);
+    EXPECT_NE(reqs[5].portaCliente, reqs[4].portaCliente);
+    EXPECT_NE(reqs[5].portaCliente, reqs[3].portaCliente);
+
+    // Without keeping, every request opens its own connection.
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(http.executar(configCliente(), get).ok);
+    reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 8u);
+    EXPECT_NE(reqs[6].portaCliente, reqs[7].portaCliente);
+}
+
+// A kept connection the server ends (closed while idle, its last request announced, an answer cut
+// short) never fails the request after it: that one goes out on a new connection. The cut answer
+// fails its own request, and nothing of that connection is used again.
+TEST(FiscHttpCurl, KeptConnectionEndedByTheServerGivesAFreshOne)
+{
+    struct Caso
+    {
+        const char* nome;
+        int requisicoesPorConexao;
+        int segundosOcioso;
+        int esperaMs; // between the requests
+        bool cortarSegunda;
+    };
+    for (const Caso& c : {Caso{"closed while idle", 100, 0, 150, false},
+                          Caso{"last request of the connection", 2, 5, 0, false},
+                          Caso{"answer cut mid-body", 100, 5, 0, true}}) {
+        SCOPED_TRACE(c.nome);
+        TestHttpsServer srv;
+        srv.permitirConexoesPersistentes(c.requisicoesPorConexao, c.segundosOcioso);
+        srv.srv().Post("/corta", [&srv](const httplib::Request& req, httplib::Response& res) {
+            srv.registrar(req);
+            res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) return false;
+                sink.write("parte", 5);
+                return true;
+            });
+        });
+        srv.responderSempre("ok");
+        srv.start();
+        HttpCurlConfig cfg = configCliente();
+        cfg.manterConexao = true;
+        HttpCurl http;
+        const HttpCurlResposta r1 = http.executar(cfg, post(srv.url("/um")));
+        ASSERT_TRUE(r1.ok) << r1.erroDescricao.toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.esperaMs));
+        const HttpCurlResposta r2 = http.executar(cfg, post(srv.url(c.cortarSegunda ? "/corta" : "/dois")));
+        EXPECT_EQ(r2.ok, !c.cortarSegunda) << r2.erroDescricao.toStdString();
+        if (!c.cortarSegunda) EXPECT_EQ(r2.body, "ok");
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.esperaMs));
+        const HttpCurlResposta r3 = http.executar(cfg, post(srv.url("/tres")));
+        EXPECT_TRUE(r3.ok) << r3.erroDescricao.toStdString();
+        EXPECT_EQ(r3.body, "ok");
+        const auto reqs = srv.requisicoes();
+        ASSERT_EQ(reqs.size(), 3u) << "each request reached the server once";
+        if (c.segundosOcioso == 0) EXPECT_NE(reqs[1].portaCliente, reqs[0].portaCliente);
+        if (c.requisicoesPorConexao == 2) {
+            EXPECT_EQ(reqs[1].portaCliente, reqs[0].portaCliente);
+            EXPECT_NE(reqs[2].portaCliente, reqs[1].portaCliente);
+        }
+        if (c.cortarSegunda) {
+            EXPECT_EQ(reqs[1].portaCliente, reqs[0].portaCliente);
+            EXPECT_NE(reqs[2].portaCliente, reqs[1].portaCliente);
+        }
+    }
+}
+
 TEST(FiscHttpCurl, CertificateProblemsFailTheRequest)
 {
     const TestPki& pki = TestPki::get();

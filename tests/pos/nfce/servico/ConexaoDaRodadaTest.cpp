@@ -1,0 +1,126 @@
+// The queue's pass keeps one connection to the local tax authority for all its receipts (the
+// engine is the pass's own, so the connection ends with the pass), and a connection the authority
+// ends never loses or doubles an outcome: closed while idle between two receipts, the next receipt
+// goes out on a new one; cut in the middle of an answer the authority had decided, that receipt
+// stays pending and the next pass settles it through the duplicate rule with the first protocol.
+#include "tests/pos/nfce/servico/ServicoTeste.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using testsupport::SefazLocal;
+
+class ConexaoDaRodadaTeste : public ServicoNFCeTeste
+{
+protected:
+    // The client ports of the requests the authority received from the `desde`-th on.
+    std::vector<int> Portas(size_t desde = 0)
+    {
+        std::vector<int> p;
+        const auto reqs = sefaz.servidor().requisicoes();
+        for (size_t i = desde; i < reqs.size(); ++i) p.push_back(reqs[i].portaCliente);
+        return p;
+    }
+    // One pass of a queue with the back office's callback; `pausaMs` after each receipt.
+    void Rodada(int pausaMs = 0)
+    {
+        const TCallbackRetransmissao cb = servicoteste::CallbackRetransmissao(dados.get(), ini, docs.path());
+        TFilaTransmissaoNFCe fila(dados->Conexao(), [cb, pausaMs](int venda, int nfce) {
+            const bool ok = cb(venda, nfce);
+            if (pausaMs > 0) QThread::msleep(pausaMs);
+            return ok;
+        });
+        fila.ProcessarAgora();
+        ASSERT_TRUE(fila.AguardarRodada(120000));
+    }
+    // Authorisations (status 100) the authority answered for a key.
+    int Autorizacoes(const QString& chave)
+    {
+        int n = 0;
+        for (const auto& r : sefaz.requisicoes())
+            if (r.servico == SefazLocal::Servico::Autorizacao && r.mensagem.contains(QStringLiteral("NFe") + chave) &&
+                r.resposta.contains(QStringLiteral("<cStat>100</cStat>")))
+                ++n;
+        return n;
+    }
+    void Autorizado(int codigo, const QString& chave)
+    {
+        const QString prot = sefaz.protocoloDe(chave).nProt;
+        ASSERT_FALSE(prot.isEmpty()) << codigo;
+        EXPECT_EQ(Linha(codigo), (QStringList{"T", "N", "N", prot, chave}))
+            << codigo << " TRACE: " << Trace(codigo, true).join(" | ").toStdString();
+        EXPECT_TRUE(Xml(codigo).contains("<nProt>" + prot + "</nProt>")) << codigo;
+        EXPECT_EQ(Autorizacoes(chave), 1) << codigo;
+    }
+};
+
+TEST_F(ConexaoDaRodadaTeste, UmaConexaoPorRodada)
+{
+    sefaz.servidor().permitirConexoesPersistentes(100);
+    std::vector<QString> chaves;
+    for (int i = 1; i <= 3; ++i) chaves.push_back(Pendente(i, 800 + i).chave);
+    Rodada();
+    for (int i = 1; i <= 3; ++i) Autorizado(i, chaves[size_t(i - 1)]);
+    const std::vector<int> primeira = Portas();
+    ASSERT_GE(primeira.size(), 3u);
+    EXPECT_EQ(std::set<int>(primeira.begin(), primeira.end()).size(), 1u) << "one connection for the pass";
+
+    for (int i = 4; i <= 5; ++i) chaves.push_back(Pendente(i, 800 + i).chave);
+    Rodada();
+    for (int i = 4; i <= 5; ++i) Autorizado(i, chaves[size_t(i - 1)]);
+    const std::vector<int> segunda = Portas(primeira.size());
+    ASSERT_GE(segunda.size(), 2u);
+    EXPECT_EQ(std::set<int>(segunda.begin(), segunda.end()).size(), 1u);
+    EXPECT_NE(segunda.front(), primeira.front()) << "the next pass opens its own";
+
+    // Outside a pass (the program's engine) nothing is kept.
+    chaves.push_back(Pendente(6, 806).chave);
+    EXPECT_TRUE(servico->RetransmitirContingencia(6).Sucesso);
+    EXPECT_FALSE(motor->Configuracoes().WebServices().ManterConexao());
+}
+
+TEST_F(ConexaoDaRodadaTeste, AutoridadeFechaAConexaoEntreRecibos)
+{
+    // The authority closes an idle connection after about 10 ms; the pass waits 150 ms after each
+    // receipt.
+    sefaz.servidor().permitirConexoesPersistentes(100, 0);
+    std::vector<QString> chaves;
+    for (int i = 1; i <= 4; ++i) chaves.push_back(Pendente(i, 820 + i).chave);
+    Rodada(150);
+    for (int i = 1; i <= 4; ++i) {
+        Autorizado(i, chaves[size_t(i - 1)]);
+        EXPECT_EQ(EnviosDaChave(chaves[size_t(i - 1)]), 1) << i;
+    }
+    const std::vector<int> portas = Portas();
+    EXPECT_EQ(std::set<int>(portas.begin(), portas.end()).size(), portas.size()) << "a new connection each time";
+}
+
+TEST_F(ConexaoDaRodadaTeste, AutoridadeFechaNoMeioDaResposta)
+{
+    sefaz.servidor().permitirConexoesPersistentes(100);
+    std::vector<QString> chaves;
+    for (int i = 1; i <= 3; ++i) chaves.push_back(Pendente(i, 840 + i).chave);
+    // The second receipt is authorised and remembered, but its answer stops after 60 % of the body
+    // and the connection is closed.
+    sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro());
+    sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::DecidirEFechar));
+    Rodada();
+    Autorizado(1, chaves[0]);
+    Autorizado(3, chaves[2]);
+    ASSERT_EQ(sefaz.protocoloDe(chaves[1]).cStat, 100);
+    EXPECT_EQ(Linha(2).value(0), "O") << Trace(2, true).join(" | ").toStdString();
+    EXPECT_TRUE(Linha(2).value(3).isEmpty()) << "no protocol stored without the answer";
+    const std::vector<int> portas = Portas();
+    ASSERT_GE(portas.size(), 3u);
+    EXPECT_EQ(portas[1], portas[0]);
+    EXPECT_NE(portas.back(), portas[1]) << "nothing more on the connection that was cut";
+
+    // Once the claim's minute is over the next pass sends it again: the duplicate is consulted and
+    // the authority's first protocol stored; the key was authorised once.
+    Exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE CODIGO = 2");
+    Rodada();
+    Autorizado(2, chaves[1]);
+    EXPECT_EQ(EnviosDaChave(chaves[1]), 2);
+}

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
 #include <ibase.h>
 
 #include <cstring>
@@ -10,6 +12,19 @@
 #include <vector>
 
 namespace {
+
+// The attachment of a driver connection (the client's handle), 0 when it has none.
+unsigned int AnexoDe(const QSqlDatabase& db)
+{
+    const QSqlDriver* d = db.driver();
+    if (!d || !db.isOpen()) return 0;
+    const QVariant h = d->handle();
+    if (!h.isValid() || !h.constData() || h.metaType().sizeOf() != int(sizeof(isc_db_handle))) return 0;
+    // The driver hands its handle over under the client's type name (isc_db_handle, an unsigned int).
+    if (h.typeId() != QMetaType::UInt && h.typeId() != QMetaType::Int && qstrcmp(h.typeName(), "isc_db_handle") != 0)
+        return 0;
+    return *static_cast<const isc_db_handle*>(h.constData());
+}
 
 // isc_* error codes of the lock conflicts (iberror.h).
 constexpr long kDeadlock = 335544336L;       // isc_deadlock
@@ -182,8 +197,29 @@ void FbConexao::Abrir(const FbParametros& p)
     }
 }
 
+bool FbConexao::Adotar(const QSqlDatabase& db)
+{
+    const unsigned int h = AnexoDe(db);
+    if (!h) return false;
+    Fechar();
+    m_param = FbParametros::De(db);
+    m_handle = h;
+    m_adotada = true;
+    return true;
+}
+
+bool FbConexao::ServePara(const QSqlDatabase& db) const
+{
+    return m_handle && (!m_adotada || AnexoDe(db) == m_handle);
+}
+
 void FbConexao::Fechar() noexcept
 {
+    if (m_adotada) {
+        m_handle = 0; // the driver's
+        m_adotada = false;
+        return;
+    }
     if (m_handle) {
         ISC_STATUS_ARRAY st;
         isc_detach_database(st, &m_handle);

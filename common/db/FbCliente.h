@@ -72,6 +72,13 @@ public:
     FbConexao& operator=(const FbConexao&) = delete;
 
     void Abrir(const FbParametros& p); // throws FbErro
+    // Works on the attachment of an open driver connection instead of one of its own: transactions
+    // and statements of its own on that attachment, which it never detaches. False (and nothing
+    // changed) when the connection has no attachment of the client's at hand.
+    bool Adotar(const QSqlDatabase& db);
+    // Whether this is usable for `db`: its own attachment, or the one `db` has now (a connection
+    // closed and opened again has another).
+    bool ServePara(const QSqlDatabase& db) const;
     void Fechar() noexcept;
     bool Aberta() const { return m_handle != 0; }
     const FbParametros& Parametros() const { return m_param; }
@@ -84,6 +91,7 @@ public:
 
 private:
     unsigned int m_handle = 0;
+    bool m_adotada = false;
     FbParametros m_param;
 };
 

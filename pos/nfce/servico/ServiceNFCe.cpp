@@ -167,12 +167,31 @@ void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
 bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
 {
     if (conflito) *conflito = false;
-    if (!FReserva) {
+    // The claim is a transaction of its own on the service's attachment (the row's page then stays
+    // in one cache instead of going back and forth to a second attachment), or on an attachment of
+    // its own when the connection's is not at hand.
+    if (!FReserva || !FReserva->ServePara(FConexao)) {
+        FReivindicacao.reset();
+        FReserva.reset();
         auto c = std::make_unique<FbConexao>();
-        c->Abrir(FbParametros::De(FConexao));
+        if (!c->Adotar(FConexao)) c->Abrir(FbParametros::De(FConexao));
         FReserva = std::move(c);
         FReivindicacao = std::make_unique<FbComando>(*FReserva, TRegistroNFCe::SqlReivindicacao());
     }
+    // Any failure but a lock conflict (an attachment gone, the connection opened again) makes the
+    // next claim start from a new client connection and statement (dropped once the transaction,
+    // declared after this, has ended).
+    struct Descarte
+    {
+        TServiceNFCe& s;
+        bool ativo = false;
+        ~Descarte()
+        {
+            if (!ativo) return;
+            s.FReivindicacao.reset();
+            s.FReserva.reset();
+        }
+    } descarte{*this};
     FbTransacao::Opcoes o;
     o.espera = false; // a row another transaction holds fails at once
     FbTransacao t(*FReserva, o);
@@ -184,6 +203,7 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
     } catch (const FbErro& e) {
         t.Rollback();
         if (conflito) *conflito = e.EhConflitoDeTrava();
+        descarte.ativo = !e.EhConflitoDeTrava();
         throw;
     }
 }

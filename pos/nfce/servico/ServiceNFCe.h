@@ -112,6 +112,6 @@ private:
     std::unique_ptr<TLogNFCe> FLog;
     std::unique_ptr<TContingenciaNFCe> FContingencia;
     std::unique_ptr<TTransmissorNFCe> FTransmissor;
-    std::unique_ptr<FbConexao> FReserva; // the claim's own client connection, opened on first use
+    std::unique_ptr<FbConexao> FReserva; // the claim's client connection (FConexao's attachment), made on first use
     std::unique_ptr<FbComando> FReivindicacao; // the claim's statement, prepared once on FReserva
 };

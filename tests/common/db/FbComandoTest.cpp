@@ -2,7 +2,10 @@
 #include "common/db/Firebird.h"
 #include "tests/support/TestPaths.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,4 +94,55 @@ TEST_F(FbComandoTeste, LockedRowIsALockConflict)
     } catch (const FbErro& e) {
         EXPECT_TRUE(e.EhConflitoDeTrava()) << e.Texto().toStdString();
     }
+}
+
+// A client connection on a driver connection's attachment: transactions of its own there (a row the
+// driver's transaction holds is a lock conflict for it, its commit is what the driver reads next),
+// it never detaches the driver's attachment, and it no longer serves once the driver has closed it.
+TEST_F(FbComandoTeste, AdoptedAttachmentOfADriverConnection)
+{
+    const QString nome = QStringLiteral("fbcomando-adotada");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+        db.setDatabaseName(p.arquivo);
+        db.setUserName(p.usuario);
+        db.setPassword(QStringLiteral("x"));
+        ASSERT_TRUE(db.open());
+        FbConexao a;
+        EXPECT_FALSE(a.ServePara(db));
+        ASSERT_TRUE(a.Adotar(db));
+        EXPECT_TRUE(a.ServePara(db));
+        {
+            FbComando incremento(a, QStringLiteral("UPDATE T SET N = N + 1 WHERE ID = ? RETURNING N"));
+            FbTransacao t(a, FbTransacao::Opcoes{false, false, 0});
+            EXPECT_EQ(incremento.Executar(t, {QStringLiteral("1")}).value(0), "11");
+            t.Commit();
+
+            ASSERT_TRUE(db.transaction());
+            QSqlQuery u(db);
+            ASSERT_TRUE(u.exec(QStringLiteral("UPDATE T SET N = 0 WHERE ID = 1")));
+            FbTransacao outra(a, FbTransacao::Opcoes{false, false, 0});
+            try {
+                incremento.Executar(outra, {QStringLiteral("1")});
+                ADD_FAILURE() << "no conflict";
+            } catch (const FbErro& e) {
+                EXPECT_TRUE(e.EhConflitoDeTrava()) << e.Texto().toStdString();
+            }
+            outra.Rollback();
+            ASSERT_TRUE(db.rollback());
+        }
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT N FROM T WHERE ID = 1")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 11);
+        q.finish();
+        a.Fechar();
+        EXPECT_FALSE(a.Aberta());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT N FROM T WHERE ID = 1"))) << "the driver's attachment stays";
+        q.finish();
+        ASSERT_TRUE(a.Adotar(db));
+        db.close();
+        EXPECT_FALSE(a.ServePara(db));
+    }
+    QSqlDatabase::removeDatabase(nome);
 }

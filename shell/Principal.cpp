@@ -266,6 +266,21 @@ void TfrmPrincipal::DepoisDaPrimeiraPintura(std::function<void()> tarefa)
     if (tarefa) FDepoisDaPintura.push_back(std::move(tarefa));
 }
 
+void TfrmPrincipal::ConcluirDepoisDaPintura()
+{
+    RegistrarTerminal();
+    while (!FDepoisDaPintura.empty() && !TerminoSolicitado()) {
+        // Taken off the list before it runs: what it opens (a modal window) may come back here.
+        std::function<void()> tarefa = std::move(FDepoisDaPintura.front());
+        FDepoisDaPintura.erase(FDepoisDaPintura.begin());
+        try {
+            tarefa();
+        } catch (const std::exception& e) {
+            TLog::Erro(kModulo, QStringLiteral("depois da primeira pintura"), QString::fromUtf8(e.what()));
+        }
+    }
+}
+
 void TfrmPrincipal::GarantirBancoAtualizado()
 {
     if (TfrmAcesso::BancoJaAtualizado()) return;
@@ -339,15 +354,8 @@ void TfrmPrincipal::FormShow()
 {
     // A program asked to end before its first show's work starts none of it.
     if (TerminoSolicitado()) return;
-    RegistrarTerminal();
-    for (auto& tarefa : std::exchange(FDepoisDaPintura, {})) {
-        try {
-            tarefa();
-        } catch (const std::exception& e) {
-            TLog::Erro(kModulo, QStringLiteral("depois da primeira pintura"), QString::fromUtf8(e.what()));
-        }
-        if (TerminoSolicitado()) return;
-    }
+    ConcluirDepoisDaPintura();
+    if (TerminoSolicitado()) return;
     if (FFilaNFCe) FFilaNFCe->RegistrarInicio();
     struct Guarda
     {
@@ -384,7 +392,7 @@ void TfrmPrincipal::FormShow()
 bool TfrmPrincipal::CarregaSistema()
 {
     if (!Dados) return false;
-    RegistrarTerminal();
+    ConcluirDepoisDaPintura();
     Dados->tem_internet = TServico<IVerificaInternet>::Atual().TemInternet();
     FStatus[7]->setText(TextoInternet(Dados->tem_internet));
     Label22->setText(TextoInternet(Dados->tem_internet));
@@ -804,8 +812,9 @@ bool TfrmPrincipal::AbrirFormulario(const QString& classe, const TItemMenu& item
 void TfrmPrincipal::AbrirItem(const TItemMenu& item)
 {
     if (!Dados) return;
-    // A menu entry reached before the first show's work finds the terminal's row and settings read.
-    RegistrarTerminal();
+    // A menu entry reached before the first show's work finds the terminal's row, the settings and
+    // the data modules made.
+    ConcluirDepoisDaPintura();
     if (item.aMenu) Dados->aMenu = item.AMenu();
     TLog::Passo(kModulo, QStringLiteral("menu"), item.Nome());
     try {

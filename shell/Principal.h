@@ -89,6 +89,9 @@ public:
     // Work the first frame does not need: run in order after the first paint, after the terminal
     // row and before the login; never run when the program is ended before then.
     void DepoisDaPrimeiraPintura(std::function<void()> tarefa);
+    // The terminal row and that work, done now when not done yet (what needs them before the first
+    // show's work calls it: a menu entry, the loading).
+    void ConcluirDepoisDaPintura();
     void ConfiguraSistema();
     void VerificarSistema();
     // One pass of the receipts' retransmission queue now, on its worker (returns at once).

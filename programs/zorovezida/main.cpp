@@ -33,12 +33,14 @@ int main(int argc, char** argv)
     }
 
     QObject modulos; // owner of the data modules, released after the main window
-    CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguarda(), &modulos);
     TfrmPrincipal principal;
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("zorovezida | TfrmPrincipal"));
-    // The modules made after the main window are not needed for its first frame.
-    principal.DepoisDaPrimeiraPintura(
-        [&modulos] { CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguardaDepois(), &modulos); });
+    // The data modules (and those made after the main window) are not needed for its first frame:
+    // they are made after its first paint, before the login, or by a menu entry reached before.
+    principal.DepoisDaPrimeiraPintura([&modulos] {
+        CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguarda(), &modulos);
+        CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguardaDepois(), &modulos);
+    });
     principal.show();
     const int r = ExecutarLaco(app);
     EncerrarZorovezida();

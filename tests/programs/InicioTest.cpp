@@ -147,12 +147,15 @@ TEST(InicioDosProgramas, FirstWindowIsPaintedBeforeTheFirstShowsWork)
             << c.programa << logs.toStdString();
         EXPECT_FALSE(logs.contains(QStringLiteral("| criado | ") + c.programa + " | TfrmConsultaTransacoesSuperTEF"))
             << c.programa << logs.toStdString();
+        // The back office's data modules wait for that paint too; the point of sale's come before its login.
+        EXPECT_EQ(logs.contains(QStringLiteral("| criado | ") + c.programa + " | TdmNFe"), c.login)
+            << c.programa << logs.toStdString();
         EXPECT_EQ(LinhasDoTerminal(banco), 0) << c.programa;
     }
 }
 
-// Left at its login, the back office has registered this computer's terminal and made the modules
-// that come after its main window.
+// Left at its login, the back office has registered this computer's terminal and made its data
+// modules and those that come after its main window.
 TEST(InicioDosProgramas, BackOfficeAtItsLoginHasItsTerminalRowAndLaterModules)
 {
     QTemporaryDir dados;
@@ -162,5 +165,6 @@ TEST(InicioDosProgramas, BackOfficeAtItsLoginHasItsTerminalRowAndLaterModules)
     EXPECT_EQ(p.Rodar(), 0);
     const QString logs = p.Logs();
     EXPECT_TRUE(logs.contains("| criado | zorovezida | TfrmConsultaTransacoesSuperTEF")) << logs.toStdString();
+    EXPECT_TRUE(logs.contains("| criado | zorovezida | TdmNFe")) << logs.toStdString();
     EXPECT_EQ(LinhasDoTerminal(banco), 1);
 }

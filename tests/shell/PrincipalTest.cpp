@@ -310,3 +310,27 @@ TEST_F(Principal, TerminalRowAndSettingsComeAfterTheFirstPaintBeforeTheLogin)
     EXPECT_EQ(terminalNoLogin, "CAIXA01");
     EXPECT_EQ(linkNoLogin, "https://depois.example");
 }
+
+// A menu entry reached before the first show's work (a key pressed at once) finds that work done:
+// the terminal row, the settings and what was left for after the first paint, each once.
+TEST_F(Principal, MenuEntryBeforeTheFirstShowFindsTheWorkAfterThePaintDone)
+{
+    dados->Executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS"));
+    dados->Commit();
+    dados->vZorovezida = true;
+    TfrmPrincipal janela;
+    int feitas = 0;
+    int linhasNaTarefa = -1;
+    janela.DepoisDaPrimeiraPintura([&] {
+        ++feitas;
+        linhasNaTarefa = dados->Valor("SELECT COUNT(*) FROM VENDAS_TERMINAIS WHERE NOME = 'CAIXA01'").toInt();
+    });
+    EXPECT_EQ(feitas, 0);
+    AcaoDoMenu(janela.menuBar(), "MnAjustaMenu")->trigger();
+    EXPECT_EQ(feitas, 1);
+    EXPECT_EQ(linhasNaTarefa, 1);
+    EXPECT_TRUE(janela.TerminalRegistrado());
+    EXPECT_TRUE(Mensagens().contains("Menu Ajusta com sucesso!")) << Mensagens().join('|').toStdString();
+    janela.ConcluirDepoisDaPintura();
+    EXPECT_EQ(feitas, 1);
+}

@@ -2,7 +2,8 @@
 // authority: one pass over 10,000 receipts issued offline (each signed, with its own key), one
 // worker thread with its own connection and engine, the claim, the send and the stored outcome
 // of each. The authority answers at a scripted pace (a fixed wait per answer, one request at a
-// time); the report puts the receipts per second beside that pace.
+// time); the report puts the receipts per second beside that pace. A run counts only when every
+// receipt is stored authorised and the authority authorised each key once.
 //   BM_FilaDrenaPendentes/<ms per answer>/<workers>   recibos_por_s, ritmo_autoridade_por_s (one worker
 //                                     is the queue's default; two show what a second one adds)
 #include "common/dados/Dados.h"
@@ -188,6 +189,17 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
                 quadro += QStringLiteral(" %1=%2 (%3)").arg(s.value(0).toString(), s.value(1).toString(),
                                                             s.value(2).toString());
             const std::string erro = ("nem todos os recibos foram autorizados:" + quadro).toStdString();
+            state.SkipWithError(erro.c_str());
+            break;
+        }
+        // Each key authorised once by the authority: no second authorisation of any receipt.
+        int autorizacoes = 0;
+        for (const testsupport::SefazLocal::Requisicao& r : sefaz.requisicoes())
+            if (r.servico == testsupport::SefazLocal::Servico::Autorizacao &&
+                r.resposta.contains(QStringLiteral("<cStat>100</cStat>")))
+                ++autorizacoes;
+        if (autorizacoes != Recibos()) {
+            const std::string erro = "autorizacoes na autoridade: " + std::to_string(autorizacoes);
             state.SkipWithError(erro.c_str());
             break;
         }

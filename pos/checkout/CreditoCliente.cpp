@@ -39,6 +39,7 @@ TCreditoCliente::TCreditoCliente(TDados& dados, int venda) : m_dados(dados), m_v
 
 TCreditoCliente::Linhas TCreditoCliente::Ler() const
 {
+    if (m_linhas) return *m_linhas;
     Linhas r;
     QSqlQuery q = m_dados.Executa(
         QStringLiteral(
@@ -56,6 +57,7 @@ TCreditoCliente::Linhas TCreditoCliente::Ler() const
             r.aPrazo += valor;
         if (q.value(3).toString().trimmed().toUpper() == QLatin1String("S")) r.creditoLoja += valor;
     }
+    m_linhas = std::make_shared<const Linhas>(r);
     return r;
 }
 

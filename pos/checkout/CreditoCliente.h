@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TDados;
 
@@ -70,6 +71,9 @@ private:
 
     TDados& m_dados;
     int m_venda;
+    // The sale's lines as this object first read them: an object is one moment of the checkout
+    // (its checks, one after another; or the spend inside one attempt of the conclusion).
+    mutable std::shared_ptr<const Linhas> m_linhas;
 };
 
 // The customer's credit row is held by another terminal's conclusion past the lock time-out.

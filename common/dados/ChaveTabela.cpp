@@ -6,6 +6,8 @@
 #include "common/db/TransacaoDados.h"
 #include "common/base/FiscException.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 QString sequencia(const QString& tabela)
@@ -33,15 +35,24 @@ void AlinharSequencia(TDados& dados, const QString& tabela)
 int ChaveNova(TDados& dados, const QString& tabela)
 {
     const QString seq = sequencia(tabela);
-    const QString existe = QStringLiteral("SELECT 1 FROM %1 WHERE CODIGO = ?").arg(IdentificadorSql(tabela));
+    // The key drawn and whether a row already has it, in one statement.
+    const QString sql = QStringLiteral("EXECUTE BLOCK RETURNS (K BIGINT, USADA SMALLINT) AS BEGIN "
+                                       "K = GEN_ID(%1, 1); USADA = 0; "
+                                       "IF (EXISTS(SELECT 1 FROM %2 WHERE CODIGO = :K)) THEN USADA = 1; "
+                                       "SUSPEND; END")
+                            .arg(seq, IdentificadorSql(tabela));
     // Two rounds are enough: after the alignment the sequence is past every stored key. A third
     // finding the key taken means keys keep being written past the sequence at this moment.
     for (int rodada = 0; rodada < 3; ++rodada) {
-        const qint64 c = passo(dados, seq, 1);
+        QSqlQuery q = dados.Executa(sql);
+        if (!q.next()) throw EFiscException(QStringLiteral("Sequência %1 sem resposta").arg(seq));
+        const qint64 c = q.value(0).toLongLong();
+        const bool usada = q.value(1).toInt() != 0;
+        q.finish();
         if (c < 1 || c > 2147483647)
             throw EFiscException(
                 QStringLiteral("Sequência %1 fora da faixa das chaves de %2: %3").arg(seq, tabela).arg(c));
-        if (!dados.Valor(existe, {c}).isValid()) return static_cast<int>(c);
+        if (!usada) return static_cast<int>(c);
         AlinharSequencia(dados, tabela);
     }
     throw EFiscException(

@@ -13,6 +13,7 @@
 #include "pos/nfce/registro/LinhasNFCe.h"
 #include "pos/sale/Venda.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -759,14 +760,59 @@ QString TRegistroNFCe::NovoCNF(int numero) const
     return QStringLiteral("%1").arg(c, 8, 10, QLatin1Char('0')).right(8);
 }
 
+namespace {
+
+constexpr const char* kNomeConexaoDoRegistro = "fisc-conexao-do-registro-nfce";
+
+// The record's own attachment, kept with the program's connection (a child of its driver, gone
+// with it): a counter issues one receipt after another, each through a record of its own, and an
+// attachment costs the server far more than the few statements the record runs on it. It follows
+// the program's attachment: made again when that one was opened again.
+class ConexaoDoRegistro : public QObject
+{
+public:
+    explicit ConexaoDoRegistro(QObject* driver) : QObject(driver)
+    {
+        setObjectName(QLatin1String(kNomeConexaoDoRegistro));
+    }
+    FbConexao conexao;
+    QByteArray anexoDoPrograma; // the program's attachment it was made beside
+};
+
+// The program's attachment (the client's handle, as bytes), empty when it has none.
+QByteArray anexoDe(const QSqlDatabase& db)
+{
+    const QSqlDriver* d = db.driver();
+    if (!d || !db.isOpen()) return {};
+    const QVariant h = d->handle();
+    if (!h.isValid() || !h.constData()) return {};
+    return QByteArray(static_cast<const char*>(h.constData()), h.metaType().sizeOf());
+}
+
+} // namespace
+
 FbConexao& TRegistroNFCe::ConexaoPropria()
 {
-    if (!m_conexao || !m_conexao->Aberta()) {
-        auto c = std::make_unique<FbConexao>();
-        c->Abrir(FbParametros::De(m_dados.Conexao()));
-        m_conexao = std::move(c);
+    const QSqlDatabase db = m_dados.Conexao();
+    const QByteArray anexo = anexoDe(db);
+    QSqlDriver* driver = db.driver();
+    if (!driver || anexo.isEmpty()) {
+        if (!m_conexao || !m_conexao->Aberta()) {
+            auto c = std::make_unique<FbConexao>();
+            c->Abrir(FbParametros::De(db));
+            m_conexao = std::move(c);
+        }
+        return *m_conexao;
     }
-    return *m_conexao;
+    auto* guardada = static_cast<ConexaoDoRegistro*>(
+        driver->findChild<QObject*>(QLatin1String(kNomeConexaoDoRegistro), Qt::FindDirectChildrenOnly));
+    if (!guardada) guardada = new ConexaoDoRegistro(driver);
+    if (guardada->conexao.Aberta() && guardada->anexoDoPrograma != anexo) guardada->conexao.Fechar();
+    if (!guardada->conexao.Aberta()) {
+        guardada->conexao.Abrir(FbParametros::De(db));
+        guardada->anexoDoPrograma = anexo;
+    }
+    return guardada->conexao;
 }
 
 TReciboNFCe TRegistroNFCe::Recibo(int codigo)
@@ -900,7 +946,18 @@ bool TRegistroNFCe::ReivindicarEnvio(int codigo, const QString& chave, const QSt
         return false; // another program holds the row now
     }
     if (reivindicado && !xml.isEmpty()) {
-        // The row is this program's for the minute: the document follows its key.
+        // The row is this program's for the minute: the document follows its key, committed now:
+        // on the program's connection when no transaction of a caller is open there, else on a
+        // connection of its own.
+        {
+            TransacaoDados tx(m_dados.Conexao());
+            if (tx.Propria()) {
+                executa(m_dados.Conexao(), QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"),
+                        {xml, codigo});
+                tx.Confirma();
+                return reivindicado;
+            }
+        }
         QString nome;
         {
             QSqlDatabase db = m_dados.NovaConexao(QStringLiteral("recibo NFC-e"));

@@ -441,6 +441,43 @@ TEST_F(NFCeRegistro, ProdutoQueNaoExisteMais)
 
 // The one claim: a row tried within the minute, held by another program or no longer pending is
 // not sent; the database's clock decides.
+// Receipts issued one after another, each through a record of its own, share the record's own
+// attachment: it stays with the program's connection. The document stored by a claim is committed
+// at once, also when the caller has a transaction open on the program's connection.
+TEST_F(NFCeRegistro, RecibosSeguidosNumSoAnexoProprio)
+{
+    auto outro = OutraConexao();
+    auto anexos = [&] {
+        outro->Commit();
+        std::set<qint64> r;
+        QSqlQuery q = outro->Executa(QStringLiteral("SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE "
+                                                    "MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        while (q.next()) r.insert(q.value(0).toLongLong());
+        outro->Commit();
+        return r;
+    };
+    std::set<qint64> depoisDoPrimeiro;
+    for (int v = 60; v < 64; ++v) {
+        SCOPED_TRACE(v);
+        venda(v, {{1, "10.00"}});
+        TRegistroNFCe r(*dados, log.get());
+        r.Relogio = [this] { return agora; };
+        const int codigo = r.CriarNFCeMaster(lerVenda(v)).Codigo;
+        ASSERT_GT(codigo, 0);
+        if (v == 60)
+            depoisDoPrimeiro = anexos();
+        else
+            EXPECT_EQ(anexos(), depoisDoPrimeiro);
+    }
+
+    const int codigo = registro->CriarNFCeMaster(lerVenda(venda(64, {{1, "10.00"}}))).Codigo;
+    dados->Conexao().transaction();
+    EXPECT_TRUE(registro->ReivindicarEnvio(codigo, kChave, QStringLiteral("<NFe/>")));
+    dados->Conexao().rollback();
+    EXPECT_EQ(outro->Valor(QStringLiteral("SELECT XML FROM NFCE_MASTER WHERE CODIGO = ?"), {codigo}).toString(),
+              QStringLiteral("<NFe/>"));
+}
+
 TEST_F(NFCeRegistro, ReivindicacaoDeUmMinuto)
 {
     venda(10, {{1, "10.00"}});

@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QVariantMap>
 
 #include <map>
@@ -796,7 +797,8 @@ FbConexao& TRegistroNFCe::ConexaoPropria()
     const QSqlDatabase db = m_dados.Conexao();
     const QByteArray anexo = anexoDe(db);
     QSqlDriver* driver = db.driver();
-    if (!driver || anexo.isEmpty()) {
+    // Without a driver of this thread to keep it, the attachment is the record's alone.
+    if (!driver || anexo.isEmpty() || driver->thread() != QThread::currentThread()) {
         if (!m_conexao || !m_conexao->Aberta()) {
             auto c = std::make_unique<FbConexao>();
             c->Abrir(FbParametros::De(db));

@@ -134,10 +134,7 @@ void definirRaizesConfiaveis(const QStringList& caminhos)
     g_raizesDefinidas = true;
 }
 
-HttpCurl::HttpCurl()
-{
-    iniciarOpenSSL();
-}
+HttpCurl::HttpCurl() = default;
 HttpCurl::~HttpCurl()
 {
     // The kept handle closes its connection through fecharSocket, which needs the members below.
@@ -204,6 +201,7 @@ void HttpCurl::abortar()
 
 HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlRequisicao& req)
 {
+    iniciarOpenSSL(); // at the first transfer, not when a client is made (many are, at a program's start)
     HttpCurlResposta resp;
     Estado estado{&resp, cfg.tamanhoMaximoResposta};
 

@@ -5,6 +5,7 @@
 #include "common/base/FiscException.h"
 #include "common/base/IniFile.h"
 #include "common/base/LogOperacao.h"
+#include "common/base/RedeLocal.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/db/ComandosPreparados.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -198,13 +198,8 @@ bool TDados::VerificaSenhaUsuario(int codigo, const QString& digitada)
 
 bool TDados::IsConnectedToInternet()
 {
-    const auto ifs = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& i : ifs) {
-        const auto f = i.flags();
-        if ((f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning) &&
-            !(f & QNetworkInterface::IsLoopBack) && !i.addressEntries().isEmpty())
-            return true;
-    }
+    for (const redelocal::Interface& i : redelocal::Interfaces())
+        if (i.operante && !i.loopback && (!i.ipv4.isEmpty() || !i.ipv6.isEmpty())) return true;
     return false;
 }
 

@@ -1,12 +1,11 @@
 #include "common/base/Ambiente.h"
+#include "common/base/RedeLocal.h"
 #include "common/dados/Dados.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QNetworkInterface>
+#include <QSysInfo>
 #include <stdexcept>
 
 #include "common/base/Falhas.h"
@@ -101,10 +100,9 @@ void TDados::LimpaTerminais()
 
 QString TDados::GetMacAddress()
 {
-    const auto ifs = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& i : ifs) {
-        if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack)) continue;
-        const QString hw = i.hardwareAddress();
+    for (const redelocal::Interface& i : redelocal::Interfaces()) {
+        if (!i.ativa || i.loopback) continue;
+        const QString hw = i.enderecoFisico;
         if (hw.isEmpty() || hw == QLatin1String("00:00:00:00:00:00")) continue;
         return hw.toUpper().replace(QLatin1Char(':'), QLatin1Char('-'));
     }
@@ -113,11 +111,9 @@ QString TDados::GetMacAddress()
 
 QString TDados::GetLocalIP()
 {
-    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-    for (const QHostAddress& a : info.addresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol) return a.toString().trimmed();
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
+    for (const QString& a : redelocal::EnderecosIPv4(QSysInfo::machineHostName())) return a.trimmed();
+    for (const QString& a : redelocal::EnderecosIPv4DasInterfaces())
+        if (!redelocal::Loopback(a)) return a;
     return QStringLiteral("127.0.0.1");
 }
 

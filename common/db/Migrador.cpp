@@ -13,9 +13,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -66,7 +66,7 @@ TMigrador::TMigrador(const FbParametros& banco, TOpcoesMigrador opcoes, TObserva
 {
     if (m_op.versaoExe.isEmpty()) m_op.versaoExe = VersaoDoExecutavel(m_op.dataExe.isValid() ? nullptr : &m_op.dataExe);
     if (!m_op.dataExe.isValid()) m_op.dataExe = QDateTime::currentDateTime();
-    if (m_op.computador.isEmpty()) m_op.computador = QHostInfo::localHostName();
+    if (m_op.computador.isEmpty()) m_op.computador = QSysInfo::machineHostName();
 }
 
 TMigrador::~TMigrador()

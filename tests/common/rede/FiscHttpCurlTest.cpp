@@ -213,7 +213,7 @@ TEST(FiscHttpCurl, KeptConnectionEndedByTheServerGivesAFreshOne)
         int esperaMs; // between the requests
         bool cortarSegunda;
     };
-    for (const Caso& c : {Caso{"closed while idle", 100, 0, 150, false},
+    for (const Caso& c : {Caso{"closed while idle", 100, 0, 400, false},
                           Caso{"last request of the connection", 2, 5, 0, false},
                           Caso{"answer cut mid-body", 100, 5, 0, true}}) {
         SCOPED_TRACE(c.nome);

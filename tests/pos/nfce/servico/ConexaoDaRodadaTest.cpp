@@ -83,12 +83,12 @@ TEST_F(ConexaoDaRodadaTeste, UmaConexaoPorRodada)
 
 TEST_F(ConexaoDaRodadaTeste, AutoridadeFechaAConexaoEntreRecibos)
 {
-    // The authority closes an idle connection after about 10 ms; the pass waits 150 ms after each
+    // The authority closes an idle connection after about 10 ms; the pass waits 400 ms after each
     // receipt.
     sefaz.servidor().permitirConexoesPersistentes(100, 0);
     std::vector<QString> chaves;
     for (int i = 1; i <= 4; ++i) chaves.push_back(Pendente(i, 820 + i).chave);
-    Rodada(150);
+    Rodada(400);
     for (int i = 1; i <= 4; ++i) {
         Autorizado(i, chaves[size_t(i - 1)]);
         EXPECT_EQ(EnviosDaChave(chaves[size_t(i - 1)]), 1) << i;

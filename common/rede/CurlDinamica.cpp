@@ -55,10 +55,43 @@ curl_version_info_data* semVersionInfo(CURLversion)
 {
     return nullptr;
 }
+void semSslCtxSet1CertStore(SSL_CTX*, X509_STORE*) {}
+int semSslCtxUseCertificate(SSL_CTX*, X509*)
+{
+    return 0;
+}
+int semSslCtxUsePrivateKey(SSL_CTX*, EVP_PKEY*)
+{
+    return 0;
+}
+int semSslCtxCheckPrivateKey(const SSL_CTX*)
+{
+    return 0;
+}
+long semSslCtxCtrl(SSL_CTX*, int, long, void*)
+{
+    return 0;
+}
 
-constexpr Funcoes kSemCurl{semGlobalInit, semEasyInit,    semEasySetopt,   semEasyGetinfo, semEasyPerform,
-                           semEasy,       semEasy,        semEasyStrerror, semSlistAppend, semSlistFreeAll,
-                           semShareInit,  semShareSetopt, semShareCleanup, semVersionInfo};
+constexpr Funcoes kSemCurl{semGlobalInit,
+                           semEasyInit,
+                           semEasySetopt,
+                           semEasyGetinfo,
+                           semEasyPerform,
+                           semEasy,
+                           semEasy,
+                           semEasyStrerror,
+                           semSlistAppend,
+                           semSlistFreeAll,
+                           semShareInit,
+                           semShareSetopt,
+                           semShareCleanup,
+                           semVersionInfo,
+                           semSslCtxSet1CertStore,
+                           semSslCtxUseCertificate,
+                           semSslCtxUsePrivateKey,
+                           semSslCtxCheckPrivateKey,
+                           semSslCtxCtrl};
 
 struct Carga
 {
@@ -68,7 +101,7 @@ struct Carga
 
 } // namespace
 
-Funcoes carregar(const char* arquivo, QString* erro)
+Funcoes carregar(const char* arquivo, QString* erro, const char* tls)
 {
     void* lib = ::dlopen(arquivo, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
@@ -78,16 +111,31 @@ Funcoes carregar(const char* arquivo, QString* erro)
                                                   QString::fromLocal8Bit(motivo ? motivo : arquivo));
         return kSemCurl;
     }
+    // Only the OpenSSL libcurl brought into the process: never another one beside it.
+    void* libTls = tls ? ::dlopen(tls, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD) : nullptr;
+    if (!libTls) {
+        ::dlclose(lib);
+        if (erro)
+            *erro = QStringLiteral("%1 (%2 sem %3)")
+                        .arg(QString::fromUtf8(kSemLibcurl), QString::fromLocal8Bit(arquivo),
+                             QString::fromLocal8Bit(tls ? tls : "OpenSSL"));
+        return kSemCurl;
+    }
     Funcoes f = kSemCurl;
     const char* faltou = nullptr;
-    const auto tomar = [&](auto& funcao, const char* nome) {
-        void* s = ::dlsym(lib, nome);
+    const char* faltouEm = arquivo;
+    const auto tomarDe = [&](void* biblioteca, const char* nomeBiblioteca, auto& funcao, const char* nome) {
+        void* s = ::dlsym(biblioteca, nome);
         if (!s) {
-            if (!faltou) faltou = nome;
+            if (!faltou) {
+                faltou = nome;
+                faltouEm = nomeBiblioteca;
+            }
             return;
         }
         funcao = reinterpret_cast<std::remove_reference_t<decltype(funcao)>>(s);
     };
+    const auto tomar = [&](auto& funcao, const char* nome) { tomarDe(lib, arquivo, funcao, nome); };
     tomar(f.global_init, "curl_global_init");
     tomar(f.easy_init, "curl_easy_init");
     tomar(f.easy_setopt, "curl_easy_setopt");
@@ -102,13 +150,19 @@ Funcoes carregar(const char* arquivo, QString* erro)
     tomar(f.share_setopt, "curl_share_setopt");
     tomar(f.share_cleanup, "curl_share_cleanup");
     tomar(f.version_info, "curl_version_info");
+    tomarDe(libTls, tls, f.ssl_ctx_set1_cert_store, "SSL_CTX_set1_cert_store");
+    tomarDe(libTls, tls, f.ssl_ctx_use_certificate, "SSL_CTX_use_certificate");
+    tomarDe(libTls, tls, f.ssl_ctx_use_privatekey, "SSL_CTX_use_PrivateKey");
+    tomarDe(libTls, tls, f.ssl_ctx_check_private_key, "SSL_CTX_check_private_key");
+    tomarDe(libTls, tls, f.ssl_ctx_ctrl, "SSL_CTX_ctrl");
+    ::dlclose(libTls); // gives back the reference taken above: libcurl keeps the library loaded
     if (faltou) {
         // Some other library under that name: none of its functions is used.
         ::dlclose(lib);
         if (erro)
             *erro =
                 QStringLiteral("%1 (%2 não tem %3)")
-                    .arg(QString::fromUtf8(kSemLibcurl), QString::fromLocal8Bit(arquivo), QString::fromLatin1(faltou));
+                    .arg(QString::fromUtf8(kSemLibcurl), QString::fromLocal8Bit(faltouEm), QString::fromLatin1(faltou));
         return kSemCurl;
     }
     if (erro) erro->clear();

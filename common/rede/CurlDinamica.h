@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <curl/curl.h>
+#include <openssl/types.h>
 
 #include <type_traits>
 
@@ -38,15 +39,25 @@ struct Funcoes
     CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...);
     CURLSHcode (*share_cleanup)(CURLSH*);
     curl_version_info_data* (*version_info)(CURLversion);
+    // OpenSSL's TLS functions that CurlHandle's TLS context callback calls, from the libssl.so.3
+    // libcurl runs on (the callback gets that library's SSL_CTX): taken here, the programs do not
+    // load libssl at their start either.
+    void (*ssl_ctx_set1_cert_store)(SSL_CTX*, X509_STORE*);
+    int (*ssl_ctx_use_certificate)(SSL_CTX*, X509*);
+    int (*ssl_ctx_use_privatekey)(SSL_CTX*, EVP_PKEY*);
+    int (*ssl_ctx_check_private_key)(const SSL_CTX*);
+    long (*ssl_ctx_ctrl)(SSL_CTX*, int, long, void*);
 };
 
-// The file the process opens.
+// The files the process opens: libcurl, and the OpenSSL it brings.
 inline constexpr const char* kArquivoLibcurl = "libcurl.so.4";
+inline constexpr const char* kArquivoLibssl = "libssl.so.3";
 
-// Opens `arquivo` (a name the dynamic loader looks up, or a path) and takes its functions; when it
-// cannot be opened or lacks one of them, functions that make nothing (see above) and the reason in
-// *erro. Each call opens the file anew: the process uses funcoes().
-Funcoes carregar(const char* arquivo, QString* erro);
+// Opens `arquivo` (a name the dynamic loader looks up, or a path) and takes its functions, and the
+// TLS ones from `tls`, which must be the OpenSSL library it brought in; when either cannot be opened
+// or lacks one of them, functions that make nothing (see above) and the reason in *erro. Each call
+// opens the files anew: the process uses funcoes().
+Funcoes carregar(const char* arquivo, QString* erro, const char* tls = kArquivoLibssl);
 
 // The process's libcurl, opened and initialised on the first call (from any thread).
 const Funcoes& funcoes();

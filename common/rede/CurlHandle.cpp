@@ -273,7 +273,7 @@ struct CurlHandle::Dados
         auto* d = static_cast<Dados*>(self);
         auto* ctx = static_cast<SSL_CTX*>(sslctx);
         if (!d->raizes) return CURLE_SSL_CACERT_BADFILE;
-        SSL_CTX_set1_cert_store(ctx, d->raizes.get());
+        curl::funcoes().ssl_ctx_set1_cert_store(ctx, d->raizes.get());
         if (d->comCliente) {
             if (!d->cliente) {
                 std::snprintf(d->erro, sizeof d->erro, "%s",
@@ -281,14 +281,16 @@ struct CurlHandle::Dados
                 return CURLE_SSL_CERTPROBLEM;
             }
             const Identidade& id = *d->cliente;
-            if (SSL_CTX_use_certificate(ctx, id.certificado) != 1 || SSL_CTX_use_PrivateKey(ctx, id.chave) != 1 ||
-                SSL_CTX_check_private_key(ctx) != 1) {
+            // libssl's functions come with libcurl (see CurlDinamica.h).
+            const curl::Funcoes& tls = curl::funcoes();
+            if (tls.ssl_ctx_use_certificate(ctx, id.certificado) != 1 ||
+                tls.ssl_ctx_use_privatekey(ctx, id.chave) != 1 || tls.ssl_ctx_check_private_key(ctx) != 1) {
                 std::snprintf(d->erro, sizeof d->erro, "%s", "unable to use client certificate");
                 ERR_clear_error();
                 return CURLE_SSL_CERTPROBLEM;
             }
             for (int i = 0; id.cadeia && i < sk_X509_num(id.cadeia); ++i)
-                SSL_CTX_add1_chain_cert(ctx, sk_X509_value(id.cadeia, i));
+                tls.ssl_ctx_ctrl(ctx, SSL_CTRL_CHAIN_CERT, 1, sk_X509_value(id.cadeia, i)); // SSL_CTX_add1_chain_cert
         }
         ERR_clear_error();
         return CURLE_OK;

@@ -2,6 +2,7 @@
 #include "common/rede/CurlHandle.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <string>
 
@@ -47,11 +48,27 @@ TEST_P(SemLibcurl, FuncoesQueNaoFazemNadaEOMotivo)
     EXPECT_NE(f.share_setopt(nullptr, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION), CURLSHE_OK);
     EXPECT_EQ(f.share_cleanup(nullptr), CURLSHE_OK);
     EXPECT_EQ(f.version_info(CURLVERSION_NOW), nullptr);
+    EXPECT_EQ(f.ssl_ctx_use_certificate(nullptr, nullptr), 0);
+    EXPECT_EQ(f.ssl_ctx_use_privatekey(nullptr, nullptr), 0);
+    EXPECT_EQ(f.ssl_ctx_check_private_key(nullptr), 0);
+    EXPECT_EQ(f.ssl_ctx_ctrl(nullptr, SSL_CTRL_CHAIN_CERT, 1, nullptr), 0);
+    f.ssl_ctx_set1_cert_store(nullptr, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(CurlDinamica, SemLibcurl,
                          ::testing::Values(SemLibcurlCaso{"libcurl-que-nao-existe.so.4", "libcurl-que-nao-existe.so.4"},
                                            SemLibcurlCaso{"libz.so.1", "libz.so.1 não tem curl_global_init"}));
+
+// A libcurl whose OpenSSL is not in the process is refused: the TLS context callback would get
+// objects of another library.
+TEST(CurlDinamica, SemOpenSSLDaLibcurlNaoAbre)
+{
+    QString erro;
+    const curl::Funcoes f = curl::carregar(curl::kArquivoLibcurl, &erro, "libssl-que-nao-esta-carregada.so.3");
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("libcurl não encontrada ("))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("libssl-que-nao-esta-carregada.so.3"))) << erro.toStdString();
+    EXPECT_EQ(f.easy_init(), nullptr);
+}
 
 // The Debian package's library opens with every function, in its OpenSSL flavour (the TLS context
 // callback of CurlHandle hands it OpenSSL objects).
@@ -64,6 +81,13 @@ TEST(CurlDinamica, AbreALibcurlDoSistemaComOpenSSL)
     ASSERT_NE(v, nullptr);
     ASSERT_NE(v->ssl_version, nullptr);
     EXPECT_NE(std::string(v->ssl_version).find("OpenSSL"), std::string::npos) << v->ssl_version;
+
+    // The TLS functions are those of the OpenSSL this process already has (the test links it).
+    EXPECT_EQ(f.ssl_ctx_use_certificate, &SSL_CTX_use_certificate);
+    EXPECT_EQ(f.ssl_ctx_use_privatekey, &SSL_CTX_use_PrivateKey);
+    EXPECT_EQ(f.ssl_ctx_check_private_key, &SSL_CTX_check_private_key);
+    EXPECT_EQ(f.ssl_ctx_ctrl, &SSL_CTX_ctrl);
+    EXPECT_EQ(f.ssl_ctx_set1_cert_store, &SSL_CTX_set1_cert_store);
 
     EXPECT_TRUE(curl::erroCarga().isEmpty()) << curl::erroCarga().toStdString();
     ASSERT_NE(curl::version_info(), nullptr);

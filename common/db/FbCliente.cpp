@@ -1,9 +1,10 @@
 #include "common/db/FbCliente.h"
 
+#include "common/db/ComandosPreparados.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QVariant>
 #include <ibase.h>
 
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The attachment of a driver connection (the client's handle), 0 when it has none.
-unsigned int AnexoDe(const QSqlDatabase& db)
-{
-    const QSqlDriver* d = db.driver();
-    if (!d || !db.isOpen()) return 0;
-    const QVariant h = d->handle();
-    if (!h.isValid() || !h.constData() || h.metaType().sizeOf() != int(sizeof(isc_db_handle))) return 0;
-    // The driver hands its handle over under the client's type name (isc_db_handle, an unsigned int).
-    if (h.typeId() != QMetaType::UInt && h.typeId() != QMetaType::Int && qstrcmp(h.typeName(), "isc_db_handle") != 0)
-        return 0;
-    return *static_cast<const isc_db_handle*>(h.constData());
-}
 
 // isc_* error codes of the lock conflicts (iberror.h).
 constexpr long kDeadlock = 335544336L;       // isc_deadlock
@@ -199,7 +187,7 @@ void FbConexao::Abrir(const FbParametros& p)
 
 bool FbConexao::Adotar(const QSqlDatabase& db)
 {
-    const unsigned int h = AnexoDe(db);
+    const unsigned int h = AnexoDoCliente(db);
     if (!h) return false;
     Fechar();
     m_param = FbParametros::De(db);
@@ -210,7 +198,7 @@ bool FbConexao::Adotar(const QSqlDatabase& db)
 
 bool FbConexao::ServePara(const QSqlDatabase& db) const
 {
-    return m_handle && (!m_adotada || AnexoDe(db) == m_handle);
+    return m_handle && (!m_adotada || AnexoDoCliente(db) == m_handle);
 }
 
 void FbConexao::Fechar() noexcept

@@ -14,6 +14,7 @@
 #include <QTime>
 #include <ibase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -125,6 +126,7 @@ struct Comando
 {
     isc_stmt_handle handle = 0;
     int parametros = 0;
+    std::vector<int> tiposEntrada; // the parameters' types (SQL_*, without the null flag)
     std::vector<char> memoria;
     std::vector<std::vector<char>> dados;
     std::vector<short> nulos;
@@ -181,6 +183,12 @@ std::unique_ptr<Comando> preparar(unsigned int anexo, unsigned int transacao, co
         isc_dsql_describe_bind(st, &c->handle, SQL_DIALECT_V6, in);
         if (falhou(st)) lancar(st, QStringLiteral("Could not describe input statement"));
         c->parametros = in->sqld;
+        if (in->sqld > in->sqln) {
+            in = novoDescritor(mem, in->sqld);
+            isc_dsql_describe_bind(st, &c->handle, SQL_DIALECT_V6, in);
+            if (falhou(st)) lancar(st, QStringLiteral("Could not describe input statement"));
+        }
+        for (int i = 0; i < c->parametros; ++i) c->tiposEntrada.push_back(in->sqlvar[i].sqltype & ~1);
     }
     const char pedido[] = {isc_info_sql_stmt_type};
     char resposta[16] = {};
@@ -326,17 +334,22 @@ QVariant valorDe(Comando& c, int i, unsigned int anexo, unsigned int transacao)
     }
 }
 
-// The parameters of a run, every one as text (the engine converts each to its parameter's type).
+// The parameters of a run, every one as text (the engine converts each to its parameter's type),
+// but a blob parameter when the attachment and transaction are given (a statement that writes):
+// it gets a blob of the text's bytes made in that transaction, as a text parameter is at most
+// 32 KB long and a blob's content is not.
 class ParametrosComoTexto
 {
 public:
-    ParametrosComoTexto(const Comando& c, const QVariantList& parametros, const QString& sql)
+    ParametrosComoTexto(const Comando& c, const QVariantList& parametros, const QString& sql,
+                        unsigned int anexo = 0, unsigned int transacao = 0)
     {
         if (parametros.size() != c.parametros)
             throw ErroBanco(
                 QSqlError(QStringLiteral("Parameter count mismatch"), sql.left(60), QSqlError::StatementError));
         if (parametros.isEmpty()) return;
         m_nulos.assign(size_t(parametros.size()), 0);
+        m_blobs.assign(size_t(parametros.size()), ISC_QUAD{});
         m_da = novoDescritor(m_memoria, int(parametros.size()));
         m_da->sqld = short(parametros.size());
         m_textos.reserve(size_t(parametros.size()));
@@ -344,22 +357,58 @@ public:
             const QVariant& p = parametros.at(i);
             m_textos.push_back(p.isNull() ? QByteArray() : textoDoParametro(p));
             XSQLVAR& v = m_da->sqlvar[i];
-            v.sqltype = SQL_TEXT + 1;
-            v.sqlsubtype = 0;
-            v.sqlscale = 0;
-            v.sqllen = short(m_textos.back().size());
-            v.sqldata = const_cast<char*>(m_textos.back().constData());
             m_nulos[size_t(i)] = p.isNull() ? -1 : 0;
             v.sqlind = &m_nulos[size_t(i)];
+            v.sqlsubtype = 0;
+            v.sqlscale = 0;
+            const bool blob = size_t(i) < c.tiposEntrada.size() && c.tiposEntrada[size_t(i)] == SQL_BLOB;
+            if (blob && anexo && transacao) {
+                if (!p.isNull()) m_blobs[size_t(i)] = criarBlob(anexo, transacao, m_textos.back());
+                v.sqltype = SQL_BLOB + 1;
+                v.sqllen = sizeof(ISC_QUAD);
+                v.sqldata = reinterpret_cast<char*>(&m_blobs[size_t(i)]);
+                continue;
+            }
+            if (m_textos.back().size() > 32767)
+                throw ErroBanco(QSqlError(QStringLiteral("Parameter %1 longer than 32767 bytes").arg(i + 1),
+                                          sql.left(60), QSqlError::StatementError));
+            v.sqltype = SQL_TEXT + 1;
+            v.sqllen = short(m_textos.back().size());
+            v.sqldata = const_cast<char*>(m_textos.back().constData());
         }
     }
     XSQLDA* Descritor() { return m_da; }
 
 private:
+    static ISC_QUAD criarBlob(unsigned int anexo, unsigned int transacao, const QByteArray& conteudo)
+    {
+        ISC_STATUS_ARRAY st;
+        isc_db_handle db = anexo;
+        isc_tr_handle tr = transacao;
+        isc_blob_handle blob = 0;
+        ISC_QUAD id{};
+        isc_create_blob2(st, &db, &tr, &blob, &id, 0, nullptr);
+        if (falhou(st)) lancar(st, QStringLiteral("Unable to create BLOB"));
+        for (qsizetype feito = 0; feito < conteudo.size();) {
+            const auto pedaco = static_cast<unsigned short>(std::min<qsizetype>(conteudo.size() - feito, 32767));
+            isc_put_segment(st, &blob, pedaco, conteudo.constData() + feito);
+            if (falhou(st)) {
+                ISC_STATUS_ARRAY s2;
+                isc_cancel_blob(s2, &blob);
+                lancar(st, QStringLiteral("Unable to write BLOB"));
+            }
+            feito += pedaco;
+        }
+        isc_close_blob(st, &blob);
+        if (falhou(st)) lancar(st, QStringLiteral("Unable to close BLOB"));
+        return id;
+    }
+
     std::vector<char> m_memoria;
     XSQLDA* m_da = nullptr;
     std::vector<QByteArray> m_textos;
     std::vector<short> m_nulos;
+    std::vector<ISC_QUAD> m_blobs;
 };
 
 // The statements of one connection, a child of its driver (gone with it). Entries are dropped,
@@ -590,7 +639,8 @@ QVariantList TComandoNaTransacao::Executar(const QString& sql, const QVariantLis
         throw ErroBanco(QSqlError(QStringLiteral("Statement run without a transaction"), sql.left(60),
                                   QSqlError::TransactionError));
     Comando& c = Cache::De(m_db, true)->Obter(anexo, m_transacao, sql);
-    ParametrosComoTexto p(c, parametros, sql);
+    // A query's parameters stay text (its transaction may be a read-only one, where no blob is made).
+    ParametrosComoTexto p(c, parametros, sql, c.Select() ? 0 : anexo, m_transacao);
     const int n = int(c.nomes.size());
     ISC_STATUS_ARRAY st;
     isc_tr_handle tr = m_transacao;

@@ -102,7 +102,8 @@ private:
 // SELECT of one row (a second row is the engine's error) and EXECUTE BLOCK: the engine runs a block
 // with output as a SELECT, so it must SUSPEND its one row (without it the answer is empty). Values as
 // TLeituraPreparada gives them; failures raise ErroBanco with the engine's text (a lock conflict
-// and a duplicate key told apart).
+// and a duplicate key told apart). Parameters go as text, but a blob parameter gets a blob of the
+// value's bytes made in the transaction (texts of any length; other parameters at most 32 KB).
 class TComandoNaTransacao
 {
 public:

@@ -4,6 +4,9 @@
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
+#include "common/db/ComandosPreparados.h"
+#include "common/db/FbCliente.h"
+#include "common/db/Firebird.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QDateTime>
@@ -43,6 +46,10 @@ QVariant textoNulo()
 } // namespace
 
 TLogNFCe::TLogNFCe(TDados& dados) : m_dados(dados) {}
+
+TLogNFCe::TLogNFCe(TDados& dados, const QSqlDatabase& conexao)
+    : m_dados(dados), m_conexaoChamador(conexao), m_threadChamador(QThread::currentThread())
+{}
 
 TLogNFCe::~TLogNFCe() = default;
 
@@ -131,6 +138,62 @@ void TLogNFCe::Lote::Descarregar()
     if (!linhas.empty()) m_log.GravarLinhas(linhas);
 }
 
+std::vector<TLinhaLogNFCe> TLogNFCe::Lote::Retirar()
+{
+    std::vector<TLinhaLogNFCe> linhas;
+    if (!m_dono) return linhas;
+    std::lock_guard<std::mutex> trava(m_log.m_mutex);
+    linhas.swap(m_log.m_pendentes);
+    return linhas;
+}
+
+void TLogNFCe::GravarAgora(const std::vector<TLinhaLogNFCe>& linhas)
+{
+    if (linhas.empty()) return;
+    std::lock_guard<std::mutex> trava(m_mutex);
+    GravarLinhas(linhas);
+}
+
+void TLogNFCe::GravarNaTransacao(const QSqlDatabase& db, unsigned int transacao,
+                                 const std::vector<TLinhaLogNFCe>& linhas)
+{
+    TComandoNaTransacao comando(db, transacao);
+    const QString sql = QStringLiteral(
+        "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, "
+        "ID_TERMINAL, TIPO_EMISSAO, CHAVE, XML_RECEBIDO) VALUES (GEN_ID(GEN_LOG_NFCE, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?)");
+    for (const TLinhaLogNFCe& l : linhas) {
+        const QString terminal = l.Terminal.isEmpty() ? TDados::Getcomputer() : l.Terminal;
+        comando.Executar(sql, {chaveOuNulo(l.FkNfceMaster), chaveOuNulo(l.FkVenda), l.Evento.left(20),
+                               l.CStat == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(l.CStat),
+                               l.XMotivo.left(1024), l.Mensagem.left(4000), m_dados.idUsuario, terminal.left(60),
+                               l.TipoEmissao.left(2), l.Chave.left(50),
+                               l.XmlRecebido.isEmpty() ? textoNulo() : QVariant(l.XmlRecebido)});
+    }
+}
+
+bool TLogNFCe::GravarNaConexao(const std::vector<TLinhaLogNFCe>& linhas)
+{
+    if (!m_threadChamador || m_threadChamador != QThread::currentThread() || !m_conexaoChamador.isOpen())
+        return false;
+    try {
+        // A transaction of the log's own on the caller's attachment: the caller's open one is
+        // neither joined nor committed, and rows of a new key never wait on it.
+        FbConexao anexo;
+        if (!anexo.Adotar(m_conexaoChamador)) return false;
+        FbTransacao t(anexo, FbTransacao::Opcoes{false, true, firebird::EsperaTrava()});
+        t.Iniciar();
+        GravarNaTransacao(m_conexaoChamador, *t.HandlePtr(), linhas);
+        t.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        // Written through the log's own connection instead.
+        TLog::Aviso(QStringLiteral("NFCe"), QStringLiteral("LOG_NFCE na conexao do chamador"),
+                    QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 void TLogNFCe::DescarregarLote()
 {
     std::lock_guard<std::mutex> trava(m_mutex);
@@ -142,6 +205,7 @@ void TLogNFCe::DescarregarLote()
 
 void TLogNFCe::GravarLinhas(const std::vector<TLinhaLogNFCe>& linhas)
 {
+    if (GravarNaConexao(linhas)) return;
     try {
         // A connection belongs to the thread that opened it: a write from another thread goes
         // through a connection of its own, closed again after the rows.

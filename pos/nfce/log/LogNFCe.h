@@ -12,7 +12,14 @@
 //
 // A batch (TLogNFCe::Lote) held by a thread gathers that thread's rows and writes them, in their
 // order, in one transaction when it is flushed or ends: a receipt's many steps cost one commit
-// instead of one each. Rows of other threads are written at once as usual.
+// instead of one each. Rows of other threads are written at once as usual. The batch's owner may
+// take its rows instead (Lote::Retirar) and write them inside its own work (GravarNaTransacao).
+//
+// A log made on a connection of the caller's writes on that connection's attachment instead of an
+// attachment of its own (the pages of the log stay in the one cache of the caller's work): each
+// write in a transaction of its own there, through a statement prepared once per connection, never
+// inside (or committing) the caller's open transaction. Rows written from another thread than the
+// one that made the log, or that cannot be written there, go through the log's own connection.
 #include <QSqlDatabase>
 #include <QString>
 
@@ -58,6 +65,8 @@ public:
     // The log of the program's data module: it reads the signed-in user at each write and opens
     // its own connection to the same database.
     explicit TLogNFCe(TDados& dados);
+    // The same, writing on `conexao`'s attachment (see above); `conexao` must outlive the log.
+    TLogNFCe(TDados& dados, const QSqlDatabase& conexao);
     ~TLogNFCe();
     TLogNFCe(const TLogNFCe&) = delete;
     TLogNFCe& operator=(const TLogNFCe&) = delete;
@@ -93,6 +102,8 @@ public:
         Lote(const Lote&) = delete;
         Lote& operator=(const Lote&) = delete;
         void Descarregar();
+        // The rows gathered so far, no longer the batch's to write (the caller writes them).
+        std::vector<TLinhaLogNFCe> Retirar();
 
     private:
         TLogNFCe& m_log;
@@ -102,6 +113,14 @@ public:
     // Writes now the rows this thread's open batch gathered so far (nothing when this thread has no
     // batch open): for a step deep inside a batch's work that is about to wait on the authority.
     void DescarregarLote();
+
+    // Writes `linhas` inside the caller's transaction `transacao` (the client's handle of a
+    // transaction on `db`'s attachment), keys from the generator, through a statement prepared once
+    // per connection: committed or undone with the caller's work. Raises ErroBanco.
+    void GravarNaTransacao(const QSqlDatabase& db, unsigned int transacao, const std::vector<TLinhaLogNFCe>& linhas);
+    // Writes `linhas` now, in one transaction of the log's (rows a caller could not write with its
+    // own work). Never raises.
+    void GravarAgora(const std::vector<TLinhaLogNFCe>& linhas);
 
     static QString EventoParaTexto(EventoLogNFCe evento);
     // The key used when the generator cannot be read: whole seconds of the local date and time
@@ -114,8 +133,13 @@ private:
     int ProximosCodigos(QSqlDatabase db, int quantos);
     // Writes the rows in one transaction (the caller holds m_mutex). Never raises.
     void GravarLinhas(const std::vector<TLinhaLogNFCe>& linhas);
+    // The same on the caller's connection; false when they could not be written there.
+    bool GravarNaConexao(const std::vector<TLinhaLogNFCe>& linhas);
 
     TDados& m_dados;
+    // The caller's connection the rows are written on, and the thread that may use it.
+    QSqlDatabase m_conexaoChamador;
+    QThread* m_threadChamador = nullptr;
     std::mutex m_mutex;
     std::unique_ptr<Conexao> m_conexao;
     // The open batch and the thread it belongs to.

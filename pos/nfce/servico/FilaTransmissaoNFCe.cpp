@@ -2,6 +2,9 @@
 
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
+#include "common/db/ComandosPreparados.h"
+#include "common/db/FbCliente.h"
+#include "common/db/Firebird.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>
@@ -51,8 +54,23 @@ QSqlDatabase abrirClone(const QString& modelo, const QString& nome)
 
 } // namespace
 
+void TRodadaFila::Adiar(TConclusao concluir)
+{
+    if (m_pendente) (void)Concluir(); // its own rows only: a step of the caller's goes with the new one
+    m_pendente = std::move(concluir);
+}
+
+bool TRodadaFila::Concluir(const TPassoTransacao& passo)
+{
+    if (!m_pendente) return false;
+    const TConclusao concluir = std::move(m_pendente);
+    m_pendente = nullptr;
+    return concluir(passo);
+}
+
 void TRodadaFila::Liberar()
 {
+    (void)Concluir(); // nothing of a receipt is left unwritten when the pass ends
     m_objetos.clear();
     while (!m_ordem.empty()) m_ordem.pop_back();
 }
@@ -131,11 +149,36 @@ QString TFilaTransmissaoNFCe::NomeClasse(const std::exception& e)
     return nome;
 }
 
+void TFilaTransmissaoNFCe::InserirLog(const QSqlDatabase& db, unsigned int transacao, const QString& evento,
+                                      const QString& mensagem, int venda, int nfce)
+{
+    TComandoNaTransacao(db, transacao)
+        .Executar(QStringLiteral("INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, DATAHORA, EVENTO, MENSAGEM, "
+                                 "ID_TERMINAL) VALUES (GEN_ID(GEN_LOG_NFCE, 1), ?, ?, CURRENT_TIMESTAMP, ?, ?, 'FILA')"),
+                  {nfce >= 1 ? QVariant(nfce) : QVariant(QMetaType(QMetaType::Int)),
+                   venda >= 1 ? QVariant(venda) : QVariant(QMetaType(QMetaType::Int)), evento.left(20),
+                   mensagem.left(3990)});
+}
+
 void TFilaTransmissaoNFCe::GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda,
                                      int nfce)
 {
     try {
         if (!db.isOpen()) return;
+        // A transaction of the row's own on the connection's attachment (the connection is the
+        // queue's own), through the connection's prepared statement.
+        FbConexao anexo;
+        if (anexo.Adotar(db)) {
+            try {
+                FbTransacao t(anexo, FbTransacao::Opcoes{false, true, firebird::EsperaTrava()});
+                t.Iniciar();
+                InserirLog(db, *t.HandlePtr(), evento, mensagem, venda, nfce);
+                t.Commit();
+                return;
+            } catch (const std::exception& e) {
+                TLog::Aviso(kModulo, QStringLiteral("log da fila"), QString::fromUtf8(e.what()));
+            }
+        }
         QSqlQuery q(db);
         q.prepare(QStringLiteral(
             "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, DATAHORA, EVENTO, MENSAGEM, ID_TERMINAL) "
@@ -351,27 +394,32 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
                 ++despachados;
                 const QString tentativa = QString::number(p.tentativas + 1);
                 bool ok = false;
+                std::vector<std::pair<QString, QString>> linhas; // this receipt's rows: event, message
                 try {
                     ok = callback(p.venda, p.codigo);
                 } catch (const std::exception& e) {
-                    GravarLog(conexao, QStringLiteral("RETRY_FAIL"),
-                              QStringLiteral("Excecao no callback: ") + NomeClasse(e) + QStringLiteral(": ") +
-                                  QString::fromUtf8(e.what()),
-                              p.venda, p.codigo);
+                    linhas.emplace_back(QStringLiteral("RETRY_FAIL"), QStringLiteral("Excecao no callback: ") +
+                                                                          NomeClasse(e) + QStringLiteral(": ") +
+                                                                          QString::fromUtf8(e.what()));
                     ok = false;
                 } catch (...) {
-                    GravarLog(conexao, QStringLiteral("RETRY_FAIL"),
-                              QStringLiteral("Excecao no callback: (desconhecida)"), p.venda, p.codigo);
+                    linhas.emplace_back(QStringLiteral("RETRY_FAIL"),
+                                        QStringLiteral("Excecao no callback: (desconhecida)"));
                     ok = false;
                 }
                 if (ok)
-                    GravarLog(conexao, QStringLiteral("RETRY_OK"),
-                              QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa), p.venda,
-                              p.codigo);
+                    linhas.emplace_back(QStringLiteral("RETRY_OK"),
+                                        QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa));
                 else
-                    GravarLog(conexao, QStringLiteral("RETRY_FAIL"),
-                              QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa), p.venda,
-                              p.codigo);
+                    linhas.emplace_back(QStringLiteral("RETRY_FAIL"),
+                                        QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa));
+                // With the receipt's outcome when the service left it open, else on their own.
+                TRodadaFila* rodada = RodadaAtual();
+                const bool juntas = rodada && rodada->Concluir([&](unsigned int transacao) {
+                    for (const auto& l : linhas) InserirLog(conexao, transacao, l.first, l.second, p.venda, p.codigo);
+                });
+                if (!juntas)
+                    for (const auto& l : linhas) GravarLog(conexao, l.first, l.second, p.venda, p.codigo);
             }
         };
         const size_t extras = std::min<size_t>(size_t(m_trabalhadores.load() - 1), pendentes.size() > 0 ? pendentes.size() - 1 : 0);

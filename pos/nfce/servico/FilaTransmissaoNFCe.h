@@ -8,7 +8,9 @@
 // whose last attempt is older than the wait their attempt count asks for are handed one by one
 // to the callback, which retransmits them (by one worker, or by several at once when so set). The wait is computed by the database against its own
 // CURRENT_TIMESTAMP, the same clock that wrote ULTIMA_TENTATIVA. Every step leaves a LOG_NFCE
-// row with terminal "FILA".
+// row with terminal "FILA", written on the pass's own connection; the row of a receipt's retry
+// goes in the same transaction as that receipt's outcome when the service left it open
+// (TRodadaFila::Adiar).
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -54,9 +56,26 @@ public:
         return *static_cast<T*>(it->second.get());
     }
     bool Tem(const char* nome) const { return m_objetos.count(nome) > 0; }
+    // Concludes the pending outcome (below), then releases the objects.
     void Liberar();
 
+    // The writes of the receipt in hand, left open by the one who made them (the service, after
+    // the answer) so that the queue's own rows of that receipt join them in one transaction on this
+    // connection. A step gets the client's handle of that transaction and raises ErroBanco.
+    using TPassoTransacao = std::function<void(unsigned int transacao)>;
+    // `concluir` writes the pending work with the step (if any) and commits; true when the step's
+    // rows went in with it. A pending conclusion not concluded yet is concluded first.
+    using TConclusao = std::function<bool(const TPassoTransacao& passo)>;
+    void Adiar(TConclusao concluir);
+    // Writes the pending work now, `passo` inside its transaction: false when nothing was pending
+    // or the step's rows could not go with it (the caller writes them itself). The queue concludes
+    // after each receipt, so the receipt's outcome is committed before the next claim and before
+    // the pass ends.
+    bool Concluir(const TPassoTransacao& passo = {});
+    bool TemPendente() const { return static_cast<bool>(m_pendente); }
+
 private:
+    TConclusao m_pendente;
     QSqlDatabase m_conexao;
     std::map<std::string, std::shared_ptr<void>> m_objetos;
     std::vector<std::shared_ptr<void>> m_ordem;
@@ -131,6 +150,10 @@ private:
     void GravarLogUI(const QString& evento, const QString& mensagem);
     static void GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda = 0,
                           int nfce = 0);
+    // The queue's row inside the transaction `transacao` (client's handle) of `db`'s attachment,
+    // through a statement prepared once per connection. Raises ErroBanco.
+    static void InserirLog(const QSqlDatabase& db, unsigned int transacao, const QString& evento,
+                           const QString& mensagem, int venda, int nfce);
 
     QString m_modelo;  // connection whose settings are cloned
     QString m_nomeLog; // this thread's log connection (opened on first use)

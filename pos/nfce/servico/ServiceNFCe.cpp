@@ -1,5 +1,6 @@
 #include "pos/nfce/servico/ServiceNFCe.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
@@ -69,6 +70,35 @@ private:
     int m_tentativas;
 };
 
+// A trace row of the service, as Trace writes it.
+TLinhaLogNFCe linhaTrace(int nfce, const QString& evento, const QString& mensagem)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = nfce;
+    l.Evento = evento;
+    l.Mensagem = mensagem.left(3990);
+    l.Terminal = QStringLiteral("SVC_DBG");
+    return l;
+}
+
+// The attempt's statement: one more attempt now, its status (kept when 0 and no text) and text.
+void sqlDaTentativa(int nfce, int cStat, const QString& motivo, QString& sql, QVariantList& params)
+{
+    if (!motivo.isEmpty()) {
+        sql = QStringLiteral(
+            "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+            "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ? WHERE CODIGO = ?");
+        params = {cStat, motivo.left(1024), nfce};
+    } else {
+        sql = QStringLiteral(
+            "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+            "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, "
+            "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END "
+            "WHERE CODIGO = ?");
+        params = {cStat, cStat, nfce};
+    }
+}
+
 bool autorizado(int cStat)
 {
     return cStat == 100 || cStat == 150;
@@ -83,7 +113,8 @@ bool cancelado(int cStat)
 TServiceNFCe::TServiceNFCe(const QSqlDatabase& AConexao, TFiscNFeServicos* AFiscNFe, TDados* ADados)
     : FConexao(AConexao), FFiscNFe(AFiscNFe), FDados(ADados ? ADados : Dados)
 {
-    FLog = std::make_unique<TLogNFCe>(*FDados);
+    // The log writes on the service's own connection (no attachment of its own).
+    FLog = std::make_unique<TLogNFCe>(*FDados, FConexao);
     TLogNFCe* log = FLog.get();
     FContingencia = std::make_unique<TContingenciaNFCe>(
         FConexao, FFiscNFe, [log](const QString& tipo, int nfce, int venda, const QString& mensagem) {
@@ -99,6 +130,7 @@ TServiceNFCe::TServiceNFCe(const QSqlDatabase& AConexao, TFiscNFeServicos* AFisc
 
 TServiceNFCe::~TServiceNFCe()
 {
+    ConcluirUnidade();
     FReivindicacao.reset(); // before its connection
     FReserva.reset();
     FTransmissor.reset();
@@ -150,15 +182,22 @@ bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int
         linhas, erro);
 }
 
-void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
+void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster, unsigned int transacao)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER M JOIN EMPRESA E ON E.CODIGO = "
-                             "M.FKEMPRESA WHERE M.CODIGO = ?"));
-    q.addBindValue(AFkNfceMaster);
-    if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("estoque fiscal do cupom"));
-    const QString fiscal = q.next() ? q.value(0).toString().trimmed().toUpper() : QString();
-    q.finish();
+    const QString sql = QStringLiteral("SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER M JOIN EMPRESA E ON E.CODIGO = "
+                                       "M.FKEMPRESA WHERE M.CODIGO = ?");
+    QString fiscal;
+    if (transacao) {
+        const QVariantList l = TComandoNaTransacao(db, transacao).Executar(sql, {AFkNfceMaster});
+        fiscal = l.isEmpty() ? QString() : l.at(0).toString().trimmed().toUpper();
+    } else {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        q.addBindValue(AFkNfceMaster);
+        if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("estoque fiscal do cupom"));
+        fiscal = q.next() ? q.value(0).toString().trimmed().toUpper() : QString();
+        q.finish();
+    }
     TDMEstoque::AtualizaEstoqueFiscal(db, QStringLiteral("NFCE"), AFkNfceMaster, QStringLiteral("S"), fiscal);
 }
 
@@ -210,13 +249,210 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
 
 // ---- retransmission ---------------------------------------------------------------------------
 
+// ---- the receipt's unit after the answer -------------------------------------------------------
+
+struct TServiceNFCe::TUnidadeRecibo
+{
+    int nfce = 0;
+    // The outcome's statement (RETURNING CODIGO: no row when the status guard kept the row as it
+    // was) and what it stores, for its trace rows.
+    bool desfecho = false;
+    QString sql;
+    QVariantList params;
+    QString letra;
+    bool fechar = false;
+    bool autorizada = false;
+    QString protocolo;
+    bool gravarXml = false;
+    qsizetype tamanhoXml = 0;
+    // The attempt the caller records.
+    bool tentativa = false;
+    QString sqlTentativa;
+    QVariantList paramsTentativa;
+    // The receipt's rows not written yet; the outcome's own go at `posDesfecho`.
+    std::vector<TLinhaLogNFCe> linhas;
+    size_t posDesfecho = 0;
+};
+
 TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMaster)
+{
+    // An earlier receipt's outcome is committed before this one is claimed.
+    ConcluirUnidade();
+    FUnidade = std::make_unique<TUnidadeRecibo>();
+    FUnidade->nfce = AFkNfceMaster;
+    // The receipt's log rows are written together: those so far before each request to the
+    // authority (so they are on disk while it runs), the rest with the outcome.
+    TLogNFCe::Lote lote(*FLog);
+    struct Fim
+    {
+        TServiceNFCe& s;
+        TLogNFCe::Lote& lote;
+        ~Fim()
+        {
+            s.FLote = nullptr;
+            s.FecharUnidade(lote);
+        }
+    } fim{*this, lote};
+    FLote = &lote;
+    return Retransmitir(AFkNfceMaster, lote);
+}
+
+void TServiceNFCe::FecharUnidade(TLogNFCe::Lote& lote) noexcept
+{
+    try {
+        if (!FUnidade) return;
+        for (TLinhaLogNFCe& l : lote.Retirar()) FUnidade->linhas.push_back(std::move(l));
+        TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual();
+        if (rodada && rodada->Conexao().connectionName() == FConexao.connectionName()) {
+            // Left open for the attempt and the queue's rows; the queue concludes it.
+            rodada->Adiar([this](const TRodadaFila::TPassoTransacao& passo) { return EscreverUnidade(passo); });
+            FRodadaUnidade = rodada;
+            return;
+        }
+        (void)EscreverUnidade({});
+    } catch (...) {
+        IgnorarFalha(kModulo, QStringLiteral("unidade do recibo"));
+    }
+}
+
+void TServiceNFCe::ConcluirUnidade() noexcept
+{
+    if (!FUnidade) return;
+    if (FRodadaUnidade) (void)FRodadaUnidade->Concluir();
+    if (FUnidade) (void)EscreverUnidade({});
+}
+
+bool TServiceNFCe::EscreverUnidade(const std::function<void(unsigned int)>& passo) noexcept
+{
+    std::unique_ptr<TUnidadeRecibo> u = std::move(FUnidade);
+    FRodadaUnidade = nullptr;
+    if (!u) return false;
+    const int K = u->nfce;
+    // What goes in: a part that fails is left out and the rest tried again (an outcome that cannot
+    // be stored leaves the attempt and the rows; rows that cannot be written leave the outcome and
+    // the attempt, the rows then written by the log on its own).
+    bool desfecho = u->desfecho;
+    bool tentativa = u->tentativa;
+    bool comLinhas = true;
+    QString erroDesfecho;           // why the outcome was left out
+    std::vector<TLinhaLogNFCe> fim; // rows of what failed on the way
+    std::vector<TLinhaLogNFCe> todas;
+    // The rows as written: those before the outcome, the outcome's own (by how it went), the rest.
+    const auto montar = [&](bool comDesfecho, int alteradas) {
+        todas.clear();
+        todas.insert(todas.end(), u->linhas.begin(), u->linhas.begin() + qsizetype(u->posDesfecho));
+        if (u->desfecho) {
+            const QString fimDesfecho = QStringLiteral("Concluido sit=") + u->letra + QStringLiteral(" fechar=") +
+                                        (u->fechar ? QStringLiteral("True") : QStringLiteral("False"));
+            if (!comDesfecho) {
+                todas.push_back(linhaTrace(K, u->letra.isEmpty() ? QStringLiteral("SVC_APL_ERR")
+                                                                 : QStringLiteral("SVC_APL_ERR_SIT"),
+                                           erroDesfecho));
+                todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_FIM"), fimDesfecho));
+            } else if (alteradas == 0) {
+                todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_RACE"),
+                                           QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao")));
+            } else {
+                if (!u->letra.isEmpty())
+                    todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_SIT"),
+                                               QStringLiteral("SITUACAO=") + u->letra +
+                                                   (u->autorizada ? QStringLiteral(" (estoque fiscal baixado)")
+                                                                  : QString())));
+                if (u->fechar) todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N")));
+                if (!u->protocolo.isEmpty()) todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_PROT"), u->protocolo));
+                if (u->gravarXml)
+                    todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_XML"),
+                                               QStringLiteral("len=") + QString::number(u->tamanhoXml)));
+                todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_FIM"), fimDesfecho));
+            }
+        }
+        todas.insert(todas.end(), u->linhas.begin() + qsizetype(u->posDesfecho), u->linhas.end());
+        todas.insert(todas.end(), fim.begin(), fim.end());
+    };
+    bool linhasGravadas = false;
+    bool passoGravado = false;
+    int alteradas = 1;
+    try {
+        while (desfecho || tentativa || comLinhas) {
+            bool falhaLinhas = false;
+            QString erro;
+            const bool ok = RepetirAposBloqueio(
+                [&] {
+                    falhaLinhas = false;
+                    TransacaoDados t(FConexao);
+                    const unsigned int tx = t.TransacaoCliente();
+                    // Through the connection's prepared statements, or the driver's when the
+                    // transaction's handle is not at hand.
+                    const auto executar = [&](const QString& sql, const QVariantList& params) -> QVariantList {
+                        if (tx) return TComandoNaTransacao(FConexao, tx).Executar(sql, params);
+                        QSqlQuery q(FConexao);
+                        if (!q.prepare(sql)) throw ErroBanco(q.lastError(), QStringLiteral("resultado do cupom"));
+                        for (const QVariant& v : params) q.addBindValue(v);
+                        if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("resultado do cupom"));
+                        QVariantList l;
+                        if (q.next()) l << q.value(0);
+                        return l;
+                    };
+                    int n = 1;
+                    if (desfecho) {
+                        const QVariantList l = executar(u->sql, u->params);
+                        if (!u->letra.isEmpty()) n = !l.isEmpty() && !l.at(0).isNull() ? 1 : 0;
+                        if (n > 0 && u->autorizada) BaixarEstoqueFiscal(FConexao, K, tx);
+                    }
+                    if (tentativa) (void)executar(u->sqlTentativa, u->paramsTentativa);
+                    montar(desfecho, n);
+                    if (comLinhas) {
+                        if (!tx) {
+                            falhaLinhas = true;
+                            throw ErroBanco(QSqlError(QStringLiteral("transacao sem identificador do cliente"), {},
+                                                      QSqlError::TransactionError));
+                        }
+                        try {
+                            FLog->GravarNaTransacao(FConexao, tx, todas);
+                            if (passo) passo(tx);
+                        } catch (const ErroBanco& e) {
+                            falhaLinhas = e.tipo() != TipoErroBanco::Bloqueio;
+                            throw;
+                        } catch (...) {
+                            falhaLinhas = true;
+                            throw;
+                        }
+                    }
+                    t.Confirma();
+                    return n;
+                },
+                &alteradas, &erro);
+            if (ok) {
+                linhasGravadas = comLinhas;
+                passoGravado = comLinhas && static_cast<bool>(passo);
+                break;
+            }
+            if (falhaLinhas) {
+                comLinhas = false;
+            } else if (desfecho) {
+                desfecho = false;
+                erroDesfecho = erro;
+            } else if (tentativa) {
+                tentativa = false;
+                fim.push_back(linhaTrace(K, QStringLiteral("SVC_TENT_ERR"), erro));
+            } else {
+                break;
+            }
+        }
+        if (!linhasGravadas) {
+            montar(desfecho, alteradas);
+            FLog->GravarAgora(todas);
+        }
+    } catch (...) {
+        IgnorarFalha(kModulo, QStringLiteral("unidade do recibo %1").arg(K));
+    }
+    return passoGravado;
+}
+
+TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe::Lote& lote)
 {
     TResultadoTransmissaoNFCe r;
     r.SituacaoSugerida = QLatin1Char('O');
-    // The receipt's log rows are written together: those so far before each request to the
-    // authority (so they are on disk while it runs), the rest when the receipt is done.
-    TLogNFCe::Lote lote(*FLog);
     Trace(AFkNfceMaster, QStringLiteral("SVC_INI"), QStringLiteral("RetransmitirContingencia entrou"));
     if (!FFiscNFe) {
         Trace(AFkNfceMaster, QStringLiteral("SVC_NIL_FISC"),
@@ -766,7 +1002,7 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
     }
     // One statement writes it all: the status (guarded: only a pending row changes, and a row
     // another program settled first changes not at all), the closing, the protocol, the key and
-    // the processed document.
+    // the processed document. It is written with the receipt's unit (EscreverUnidade).
     QStringList campos;
     QVariantList params;
     if (!letra.isEmpty()) {
@@ -787,70 +1023,45 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         params << R.XMLAssinado;
     }
     params << K;
-    const QString sql = QStringLiteral("UPDATE NFCE_MASTER SET ") + campos.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE CODIGO = ?") +
-                        (letra.isEmpty() ? QString() : QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')"));
-    int linhas = 0;
-    QString erro;
-    const bool gravou = RepetirAposBloqueio(
-        [&] {
-            TransacaoDados t(FConexao);
-            QSqlQuery q(FConexao);
-            if (!q.prepare(sql)) throw ErroBanco(q.lastError(), QStringLiteral("resultado do cupom"));
-            for (const QVariant& v : params) q.addBindValue(v);
-            if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("resultado do cupom"));
-            const int n = letra.isEmpty() ? 1 : q.numRowsAffected();
-            q.finish();
-            if (n == 0) {
-                t.Desfaz();
-                return 0;
-            }
-            if (autorizada) BaixarEstoqueFiscal(FConexao, K);
-            t.Confirma();
-            return n;
-        },
-        &linhas, &erro);
-    if (!gravou) {
-        Trace(K, letra.isEmpty() ? QStringLiteral("SVC_APL_ERR") : QStringLiteral("SVC_APL_ERR_SIT"), erro);
-    } else if (linhas == 0) {
-        Trace(K, QStringLiteral("SVC_APL_RACE"), QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
-        return;
-    } else {
-        if (!letra.isEmpty())
-            Trace(K, QStringLiteral("SVC_APL_SIT"),
-                  QStringLiteral("SITUACAO=") + letra +
-                      (autorizada ? QStringLiteral(" (estoque fiscal baixado)") : QString()));
-        if (fechar) Trace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N"));
-        if (!protocolo.isEmpty()) Trace(K, QStringLiteral("SVC_APL_PROT"), protocolo);
-        if (gravarXml)
-            Trace(K, QStringLiteral("SVC_APL_XML"), QStringLiteral("len=") + QString::number(R.XMLAssinado.size()));
+    if (!FUnidade || FUnidade->nfce != K) {
+        ConcluirUnidade();
+        FUnidade = std::make_unique<TUnidadeRecibo>();
+        FUnidade->nfce = K;
     }
-    Trace(K, QStringLiteral("SVC_APL_FIM"),
-          QStringLiteral("Concluido sit=") + letra + QStringLiteral(" fechar=") +
-              (fechar ? QStringLiteral("True") : QStringLiteral("False")));
+    TUnidadeRecibo& u = *FUnidade;
+    if (FLote)
+        for (TLinhaLogNFCe& l : FLote->Retirar()) u.linhas.push_back(std::move(l));
+    u.posDesfecho = u.linhas.size();
+    u.desfecho = true;
+    u.sql = QStringLiteral("UPDATE NFCE_MASTER SET ") + campos.join(QStringLiteral(", ")) +
+            QStringLiteral(" WHERE CODIGO = ?") +
+            (letra.isEmpty() ? QString() : QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')")) +
+            QStringLiteral(" RETURNING CODIGO");
+    u.params = params;
+    u.letra = letra;
+    u.fechar = fechar;
+    u.autorizada = autorizada;
+    u.protocolo = protocolo;
+    u.gravarXml = gravarXml;
+    u.tamanhoXml = R.XMLAssinado.size();
 }
 
 // ---- attempts ---------------------------------------------------------------------------------
 
 void TServiceNFCe::RegistrarTentativa(int AFkNfceMaster, int ACStat, const QString& AxMotivo)
 {
-    const QString motivo = AxMotivo.trimmed();
+    QString sql;
+    QVariantList params;
+    sqlDaTentativa(AFkNfceMaster, ACStat, AxMotivo.trimmed(), sql, params);
+    // The attempt of the receipt whose unit the queue's pass holds open goes with its outcome.
+    if (FUnidade && FRodadaUnidade && FUnidade->nfce == AFkNfceMaster && !FUnidade->tentativa) {
+        FUnidade->tentativa = true;
+        FUnidade->sqlTentativa = sql;
+        FUnidade->paramsTentativa = params;
+        return;
+    }
     QString erro;
-    bool registrada = false;
-    if (!motivo.isEmpty())
-        registrada = Atualizar(
-            QStringLiteral(
-                "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
-                "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ? WHERE CODIGO = ?"),
-            {ACStat, motivo.left(1024), AFkNfceMaster}, nullptr, &erro);
-    else
-        registrada = Atualizar(
-            QStringLiteral(
-                "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
-                "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, "
-                "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END "
-                "WHERE CODIGO = ?"),
-            {ACStat, ACStat, AFkNfceMaster}, nullptr, &erro);
+    const bool registrada = Atualizar(sql, params, nullptr, &erro);
     // Without it the queue sees no attempt and tries again at its next pass.
     if (!registrada) Trace(AFkNfceMaster, QStringLiteral("SVC_TENT_ERR"), erro);
 }

@@ -6,7 +6,20 @@
 // sent again, and the answer is applied to the row. A duplicate answer is settled by consulting
 // the document's own key within the same claim. Send and consultation together stay inside a
 // deadline shorter than the claim, so no other instance can take the row while an answer may
-// still come. Every step leaves a trace row ("SVC_DBG") in LOG_NFCE.
+// still come. Every step leaves a trace row ("SVC_DBG") in LOG_NFCE, written on the service's own
+// connection.
+//
+// The receipt's writes after the answer are one transaction: the outcome (with the fiscal stock of
+// an authorisation), the attempt the caller then records for the same receipt (RegistrarTentativa)
+// and the receipt's log rows not yet written. Outside a pass of the queue it is committed as the
+// call returns, before the attempt, which commits on its own; on a pass of the queue (the service
+// on the pass's connection) it is left open for the queue's own rows of the receipt and committed
+// when the queue is done with the receipt, before the next claim and before the pass ends. The
+// claim stays a transaction of its own, committed before anything is sent: it must stand while the
+// request is out (a connection lost mid-send rolls back what it had open, and another program
+// would then claim and send the receipt at the same time), and the row's other writes before the
+// send (the adoption of an abandoned key, the local check's rejection) would wait on it. The rows
+// so far are written, in a transaction of their own, before each request to the authority.
 //
 // A receipt that abandoned a number after a send without a usable answer (NFCE_NUMERO_ABANDONADO)
 // has that key consulted first, within the same claim: found authorised with proof, it becomes the
@@ -30,6 +43,7 @@
 
 class FbComando;
 class FbConexao;
+class TRodadaFila;
 class TDados;
 class TFiscNFeServicos;
 
@@ -94,9 +108,20 @@ public:
 
     // The receipt's items leave fiscal stock (when its company keeps one) on `db`, inside the
     // caller's open transaction; what an authorisation does besides storing "T".
-    static void BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster);
+    // `transacao`: the client's handle of that transaction, when at hand (the company's setting is
+    // then read through the connection's prepared statement).
+    static void BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster, unsigned int transacao = 0);
 
 private:
+    struct TUnidadeRecibo;
+    TResultadoTransmissaoNFCe Retransmitir(int AFkNfceMaster, TLogNFCe::Lote& lote);
+    // The receipt's unit as the call ends: with the rest of the batch's rows, left open in the
+    // queue's pass or written now.
+    void FecharUnidade(TLogNFCe::Lote& lote) noexcept;
+    // Writes the open unit (the queue's `passo` inside it): true when the step's rows went with it.
+    bool EscreverUnidade(const std::function<void(unsigned int)>& passo) noexcept;
+    // The unit of an earlier receipt, if still open, written now.
+    void ConcluirUnidade() noexcept;
     void AplicarResultado(int AFkNfceMaster, const TResultadoTransmissaoNFCe& R);
     int TentativasAtuais(int AFkNfceMaster);
     void Trace(int AFkNfceMaster, const QString& evento, const QString& mensagem);
@@ -114,4 +139,7 @@ private:
     std::unique_ptr<TTransmissorNFCe> FTransmissor;
     std::unique_ptr<FbConexao> FReserva; // the claim's client connection (FConexao's attachment), made on first use
     std::unique_ptr<FbComando> FReivindicacao; // the claim's statement, prepared once on FReserva
+    std::unique_ptr<TUnidadeRecibo> FUnidade;  // the receipt's writes after the answer, not written yet
+    TLogNFCe::Lote* FLote = nullptr;           // the batch of the receipt in hand
+    TRodadaFila* FRodadaUnidade = nullptr;       // the pass the unit is left open in
 };

@@ -241,6 +241,51 @@ TEST_F(ComandosPreparados, ComandoNaTransacaoDaUnidade)
                  ErroBanco);
 }
 
+// A blob parameter of a statement that writes takes a text of any length (a document of 200 KB, a
+// short one, an empty one, a null), stored as given, undone with the transaction; a text parameter
+// longer than the engine takes is refused with its position, never cut short.
+TEST_F(ComandosPreparados, ParametroBlobDeQualquerTamanho)
+{
+    QSqlDatabase db = dados->Conexao();
+    QString grande;
+    for (int i = 0; grande.size() < 200000; ++i) grande += QStringLiteral("<linha n=\"%1\">ação</linha>").arg(i);
+    const struct
+    {
+        int k;
+        QVariant texto;
+    } casos[] = {{50, grande}, {51, QStringLiteral("curto ç")}, {52, QString(QLatin1String(""))},
+                 {53, QVariant(QMetaType(QMetaType::QString))}};
+    {
+        TransacaoDados t(db);
+        TComandoNaTransacao c(db, t.TransacaoCliente());
+        for (const auto& caso : casos)
+            c.Executar(QStringLiteral("INSERT INTO T_PREP (K, TX) VALUES (?, ?)"), {caso.k, caso.texto});
+        EXPECT_EQ(c.Executar(QStringLiteral("UPDATE T_PREP SET TX = ? WHERE K = ? RETURNING K"), {grande, 51}),
+                  QVariantList{51});
+        t.Confirma();
+    }
+    const auto lido = [&](int k) { return dados->Valor(QStringLiteral("SELECT TX FROM T_PREP WHERE K = ?"), {k}); };
+    EXPECT_EQ(lido(50).toString(), grande);
+    EXPECT_EQ(lido(51).toString(), grande);
+    EXPECT_EQ(lido(52).toString(), QString());
+    EXPECT_FALSE(lido(52).isNull());
+    EXPECT_TRUE(lido(53).isNull());
+    {
+        TransacaoDados t(db);
+        TComandoNaTransacao(db, t.TransacaoCliente())
+            .Executar(QStringLiteral("UPDATE T_PREP SET TX = ? WHERE K = ?"), {QStringLiteral("desfeito"), 50});
+    }
+    EXPECT_EQ(lido(50).toString(), grande);
+    TransacaoDados t(db);
+    try {
+        TComandoNaTransacao(db, t.TransacaoCliente())
+            .Executar(QStringLiteral("UPDATE T_PREP SET V = ? WHERE K = ?"), {grande, 50});
+        ADD_FAILURE() << "sem erro";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Parameter 1"))) << e.Message().toStdString();
+    }
+}
+
 // Inside a SomenteLeitura scope the driver's transactions are read only and read committed (the
 // engine's own view of them, from its monitoring tables), a write refused; outside, the default
 // again: read-write snapshot with the lock time-out. The unit's client handle is the transaction

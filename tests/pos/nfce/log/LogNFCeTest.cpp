@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "common/db/TransacaoDados.h"
 #include "pos/nfce/log/LogNFCe.h"
 
 #include "tests/support/db/BancoTeste.h"
@@ -248,4 +249,68 @@ TEST_F(NFCeLog, LoteGravaNoFimNaOrdemEOutraThreadNaoEspera)
         log->RegistrarRetry(5, 6, 2);
     }
     EXPECT_EQ(linhas().size(), 6u);
+}
+
+// A log made on the caller's connection writes on that connection's attachment: each row durable at
+// once in a transaction of its own there (the caller's open work neither committed nor undone with
+// it), no connection of the log's own; another thread's row goes through the log's own connection.
+// Rows written inside the caller's transaction are committed or undone with it, a received document
+// of any length stored whole.
+TEST_F(NFCeLog, NaConexaoDoChamador)
+{
+    QSqlDatabase db = dados->Conexao();
+    const auto extras = [&] {
+        int n = 0;
+        for (const QString& c : QSqlDatabase::connectionNames())
+            if (c.startsWith(db.connectionName() + QStringLiteral("_x"))) ++n;
+        return n;
+    };
+    const int antes = extras();
+    TLogNFCe noChamador(*dados, db);
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FKEMPRESA, NUMERO, SERIE, MODELO, SITUACAO) "
+                                      "VALUES (902, 1, 56, '1', '65', 'O')")))
+        << q.lastError().text().toStdString();
+    noChamador.RegistrarAlerta(902, QStringLiteral("alerta durante a venda"));
+    {
+        TLogNFCe::Lote lote(noChamador);
+        noChamador.RegistrarRetry(902, 9020, 1);
+        noChamador.RegistrarRetry(902, 9020, 2);
+    }
+    EXPECT_EQ(extras(), antes) << "the log opened a connection of its own";
+    auto r = linhas();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].value("EVENTO").toString(), QStringLiteral("ALERTA"));
+    EXPECT_EQ(r[0].value("ID_USUARIO").toInt(), 7);
+    EXPECT_EQ(r[2].value("MENSAGEM").toString(), QStringLiteral("Tentativa #2"));
+    ASSERT_TRUE(db.rollback());
+    EXPECT_EQ(linhas().size(), 3u);
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE CODIGO = 902")).toInt(), 0);
+
+    std::thread t([&] { noChamador.RegistrarAlerta(903, QStringLiteral("de outra thread")); });
+    t.join();
+    EXPECT_EQ(linhas().size(), 4u);
+
+    QString grande;
+    while (grande.size() < 100000) grande += QStringLiteral("<protNFe versao=\"4.00\">ç</protNFe>");
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = 904;
+    l.Evento = QStringLiteral("RETORNO");
+    l.XmlRecebido = grande;
+    {
+        TransacaoDados u(db);
+        noChamador.GravarNaTransacao(db, u.TransacaoCliente(), {l});
+    }
+    EXPECT_EQ(linhas().size(), 4u) << "undone with the caller's work";
+    {
+        TransacaoDados u(db);
+        noChamador.GravarNaTransacao(db, u.TransacaoCliente(), {l, l});
+        EXPECT_EQ(linhas().size(), 4u);
+        u.Confirma();
+    }
+    r = linhas();
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[5].value("XML_RECEBIDO").toString(), grande);
+    EXPECT_LT(r[4].value("CODIGO").toInt(), r[5].value("CODIGO").toInt());
 }

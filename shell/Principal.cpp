@@ -25,15 +25,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 #include <utility>
 
 bool IVerificaInternet::TemInternet()
@@ -126,6 +133,95 @@ private:
     TfrmPrincipal& m_janela;
 };
 
+// An icon made when it is first drawn or measured, the same icon from then on (copies included).
+class TIconeAdiado : public QIconEngine
+{
+public:
+    explicit TIconeAdiado(std::function<QIcon()> fazer) : m_estado(std::make_shared<Estado>())
+    {
+        m_estado->fazer = std::move(fazer);
+    }
+    void paint(QPainter* p, const QRect& r, QIcon::Mode modo, QIcon::State estado) override
+    {
+        Icone().paint(p, r, Qt::AlignCenter, modo, estado);
+    }
+    QPixmap pixmap(const QSize& tamanho, QIcon::Mode modo, QIcon::State estado) override
+    {
+        return Icone().pixmap(tamanho, modo, estado);
+    }
+    QPixmap scaledPixmap(const QSize& tamanho, QIcon::Mode modo, QIcon::State estado, qreal escala) override
+    {
+        return Icone().pixmap(tamanho, escala, modo, estado);
+    }
+    QSize actualSize(const QSize& tamanho, QIcon::Mode modo, QIcon::State estado) override
+    {
+        return Icone().actualSize(tamanho, modo, estado);
+    }
+    QList<QSize> availableSizes(QIcon::Mode modo, QIcon::State estado) override
+    {
+        return Icone().availableSizes(modo, estado);
+    }
+    QString iconName() override { return Icone().name(); }
+    // Not made yet: an icon is coming (asking whether it is null does not make it).
+    bool isNull() override { return m_estado->feito && m_estado->icone.isNull(); }
+    QString key() const override { return QStringLiteral("TIconeAdiado"); }
+    QIconEngine* clone() const override { return new TIconeAdiado(*this); }
+
+private:
+    struct Estado
+    {
+        std::function<QIcon()> fazer;
+        QIcon icone;
+        bool feito = false;
+    };
+    const QIcon& Icone() const
+    {
+        if (!m_estado->feito) {
+            m_estado->feito = true;
+            if (m_estado->fazer) m_estado->icone = m_estado->fazer();
+            m_estado->fazer = nullptr;
+        }
+        return m_estado->icone;
+    }
+    std::shared_ptr<Estado> m_estado;
+};
+
+// The main window's style: the application's own style (the same drawing and the same sheet over
+// it), except that the menu bar's overflow button gets its built-in icon when the button is first
+// drawn. The menu bar makes that button (shown only when the menus do not fit) as it is made, and
+// the icon is a picture file whose reading makes Qt load and ask every image format plug-in (gif,
+// ico, jpeg and the libraries they bring) before the window's first frame, which does not show it.
+class TEstiloJanela : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap icone, const QStyleOption* opcao, const QWidget* w) const override
+    {
+        if (icone != SP_ToolBarHorizontalExtensionButton && icone != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icone, opcao, w);
+        // Made later as it would be now: the same direction, the same widget while it lives.
+        std::optional<Qt::LayoutDirection> direcao;
+        if (opcao) direcao = opcao->direction;
+        QPointer<QWidget> widget(const_cast<QWidget*>(w));
+        return QIcon(new TIconeAdiado([this, icone, direcao, widget] {
+            if (!direcao) return QProxyStyle::standardIcon(icone, nullptr, widget.data());
+            QStyleOption o;
+            o.direction = *direcao;
+            return QProxyStyle::standardIcon(icone, &o, widget.data());
+        }));
+    }
+};
+
+// One style for every main window of the process, released with the application.
+QStyle* EstiloDaJanela()
+{
+    static QPointer<TEstiloJanela> estilo;
+    if (!estilo) {
+        estilo = new TEstiloJanela;
+        estilo->setParent(QCoreApplication::instance());
+    }
+    return estilo.data();
+}
+
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
@@ -133,6 +229,8 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(NomeProduto());
     resize(1024, 700);
+    // Set before the menu bar is made, whose overflow button takes its icon from it.
+    setStyle(EstiloDaJanela());
 
     MontarMenuPrincipal(menuBar(), [this](const TItemMenu& item) { AbrirItem(item); });
     menuBar()->setObjectName(QStringLiteral("MmPrincipal"));

@@ -168,3 +168,21 @@ TEST(InicioDosProgramas, BackOfficeAtItsLoginHasItsTerminalRowAndLaterModules)
     EXPECT_TRUE(logs.contains("| criado | zorovezida | TdmNFe")) << logs.toStdString();
     EXPECT_EQ(LinhasDoTerminal(banco), 1);
 }
+
+// Nothing of the back office's first frame is a picture file: no image format plug-in (gif, ico,
+// jpeg and the libraries they bring) is loaded before its main window is painted.
+TEST(InicioDosProgramas, BackOfficeLoadsNoImagePluginBeforeItsFirstPaint)
+{
+    QTemporaryDir dados;
+    ProgramaIsolado p("zorovezida", BancoSemTerminal(dados.path()));
+    p.sairAposMs = 20000;
+    p.ambiente << QStringLiteral("FISC_SAIR_NA_PRIMEIRA_PINTURA=1") << QStringLiteral("QT_DEBUG_PLUGINS=1");
+    QString saida;
+    EXPECT_EQ(p.Rodar({}, &saida), 0);
+    const qsizetype pintura = saida.indexOf(QStringLiteral("primeira pintura:"));
+    ASSERT_GE(pintura, 0) << saida.toStdString();
+    const QString antes = saida.left(pintura);
+    // The plug-in loader does speak in this run (the platform's plug-in is found through it).
+    EXPECT_TRUE(antes.contains(QStringLiteral("platforms"))) << antes.toStdString();
+    EXPECT_FALSE(antes.contains(QStringLiteral("imageformats"))) << antes.toStdString();
+}

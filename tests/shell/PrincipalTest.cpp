@@ -5,7 +5,9 @@
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QTimer>
+#include <QToolButton>
 #include <optional>
 
 namespace {
@@ -333,4 +335,32 @@ TEST_F(Principal, MenuEntryBeforeTheFirstShowFindsTheWorkAfterThePaintDone)
     EXPECT_TRUE(Mensagens().contains("Menu Ajusta com sucesso!")) << Mensagens().join('|').toStdString();
     janela.ConcluirDepoisDaPintura();
     EXPECT_EQ(feitas, 1);
+}
+
+// The menu bar's overflow button (shown when the menus do not fit the window) has the icon a plain
+// menu bar's button has, in every size, though the window makes it only when it is first needed.
+TEST_F(Principal, MenuBarOverflowButtonHasTheStylesOwnIcon)
+{
+    TfrmPrincipal janela;
+    QMenuBar simples;
+    const auto botaoDe = [](QMenuBar* barra) {
+        return barra->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    };
+    QToolButton* botao = botaoDe(janela.menuBar());
+    QToolButton* referencia = botaoDe(&simples);
+    ASSERT_TRUE(botao && referencia);
+    EXPECT_FALSE(botao->icon().isNull());
+    ASSERT_FALSE(referencia->icon().availableSizes().isEmpty());
+    EXPECT_EQ(botao->icon().availableSizes(), referencia->icon().availableSizes());
+    for (int lado : {16, 24, 32}) {
+        const QImage esperada = referencia->icon().pixmap(lado).toImage();
+        ASSERT_FALSE(esperada.isNull()) << lado;
+        EXPECT_EQ(botao->icon().pixmap(lado).toImage(), esperada) << lado;
+        EXPECT_EQ(botao->icon().pixmap(lado, QIcon::Disabled).toImage(),
+                  referencia->icon().pixmap(lado, QIcon::Disabled).toImage())
+            << lado;
+    }
+    // A copy taken before the icon was made shows the same picture.
+    const QIcon copia = botaoDe(janela.menuBar())->icon();
+    EXPECT_EQ(copia.pixmap(16).toImage(), referencia->icon().pixmap(16).toImage());
 }

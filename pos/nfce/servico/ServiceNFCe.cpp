@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <algorithm>
@@ -81,21 +82,18 @@ TLinhaLogNFCe linhaTrace(int nfce, const QString& evento, const QString& mensage
     return l;
 }
 
-// The attempt's statement: one more attempt now, its status (kept when 0 and no text) and text.
-void sqlDaTentativa(int nfce, int cStat, const QString& motivo, QString& sql, QVariantList& params)
+// The attempt's columns: one more attempt now, its status (kept when 0 and no text) and text.
+void camposDaTentativa(int cStat, const QString& motivo, QString& campos, QVariantList& params)
 {
+    campos = QStringLiteral("TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+                            "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ");
     if (!motivo.isEmpty()) {
-        sql = QStringLiteral(
-            "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
-            "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ? WHERE CODIGO = ?");
-        params = {cStat, motivo.left(1024), nfce};
+        campos += QStringLiteral("ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ?");
+        params = {cStat, motivo.left(1024)};
     } else {
-        sql = QStringLiteral(
-            "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
-            "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, "
-            "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END "
-            "WHERE CODIGO = ?");
-        params = {cStat, cStat, nfce};
+        campos += QStringLiteral(
+            "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END");
+        params = {cStat, cStat};
     }
 }
 
@@ -182,22 +180,15 @@ bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int
         linhas, erro);
 }
 
-void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster, unsigned int transacao)
+void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
 {
-    const QString sql = QStringLiteral("SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER M JOIN EMPRESA E ON E.CODIGO = "
-                                       "M.FKEMPRESA WHERE M.CODIGO = ?");
-    QString fiscal;
-    if (transacao) {
-        const QVariantList l = TComandoNaTransacao(db, transacao).Executar(sql, {AFkNfceMaster});
-        fiscal = l.isEmpty() ? QString() : l.at(0).toString().trimmed().toUpper();
-    } else {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        q.addBindValue(AFkNfceMaster);
-        if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("estoque fiscal do cupom"));
-        fiscal = q.next() ? q.value(0).toString().trimmed().toUpper() : QString();
-        q.finish();
-    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER M JOIN EMPRESA E ON E.CODIGO = "
+                             "M.FKEMPRESA WHERE M.CODIGO = ?"));
+    q.addBindValue(AFkNfceMaster);
+    if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("estoque fiscal do cupom"));
+    const QString fiscal = q.next() ? q.value(0).toString().trimmed().toUpper() : QString();
+    q.finish();
     TDMEstoque::AtualizaEstoqueFiscal(db, QStringLiteral("NFCE"), AFkNfceMaster, QStringLiteral("S"), fiscal);
 }
 
@@ -254,10 +245,9 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
 struct TServiceNFCe::TUnidadeRecibo
 {
     int nfce = 0;
-    // The outcome's statement (RETURNING CODIGO: no row when the status guard kept the row as it
-    // was) and what it stores, for its trace rows.
+    // The outcome's columns and what they store, for its trace rows.
     bool desfecho = false;
-    QString sql;
+    QString campos;
     QVariantList params;
     QString letra;
     bool fechar = false;
@@ -265,9 +255,9 @@ struct TServiceNFCe::TUnidadeRecibo
     QString protocolo;
     bool gravarXml = false;
     qsizetype tamanhoXml = 0;
-    // The attempt the caller records.
+    // The attempt the caller records: its columns.
     bool tentativa = false;
-    QString sqlTentativa;
+    QString camposTentativa;
     QVariantList paramsTentativa;
     // The receipt's rows not written yet; the outcome's own go at `posDesfecho`.
     std::vector<TLinhaLogNFCe> linhas;
@@ -390,16 +380,44 @@ bool TServiceNFCe::EscreverUnidade(const std::function<void(unsigned int)>& pass
                         for (const QVariant& v : params) q.addBindValue(v);
                         if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("resultado do cupom"));
                         QVariantList l;
-                        if (q.next()) l << q.value(0);
+                        if (q.next())
+                            for (int i = 0; i < q.record().count(); ++i) l << q.value(i);
                         return l;
                     };
                     int n = 1;
+                    bool tentativaFeita = false;
                     if (desfecho) {
-                        const QVariantList l = executar(u->sql, u->params);
+                        // One statement for the outcome and the attempt: the status guard (only a
+                        // pending row changes) keeps both out of a row another program settled,
+                        // whose attempt then goes alone. It gives back the company's fiscal stock
+                        // setting an authorisation needs.
+                        QString campos = u->campos;
+                        QVariantList params = u->params;
+                        if (tentativa) {
+                            campos += QStringLiteral(", ") + u->camposTentativa;
+                            params += u->paramsTentativa;
+                        }
+                        params << K;
+                        const QVariantList l = executar(
+                            QStringLiteral("UPDATE NFCE_MASTER SET ") + campos + QStringLiteral(" WHERE CODIGO = ?") +
+                                (u->letra.isEmpty() ? QString()
+                                                    : QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')")) +
+                                QStringLiteral(" RETURNING CODIGO") +
+                                (u->autorizada ? QStringLiteral(", (SELECT E.EXIBE_ESTOQUE_FISCAL FROM EMPRESA E WHERE "
+                                                                "E.CODIGO = NFCE_MASTER.FKEMPRESA)")
+                                               : QString()),
+                            params);
                         if (!u->letra.isEmpty()) n = !l.isEmpty() && !l.at(0).isNull() ? 1 : 0;
-                        if (n > 0 && u->autorizada) BaixarEstoqueFiscal(FConexao, K, tx);
+                        tentativaFeita = tentativa && n > 0;
+                        // As BaixarEstoqueFiscal, with the setting just read.
+                        if (n > 0 && u->autorizada)
+                            TDMEstoque::AtualizaEstoqueFiscal(FConexao, QStringLiteral("NFCE"), K, QStringLiteral("S"),
+                                                              l.value(1).toString().trimmed().toUpper());
                     }
-                    if (tentativa) (void)executar(u->sqlTentativa, u->paramsTentativa);
+                    if (tentativa && !tentativaFeita)
+                        (void)executar(QStringLiteral("UPDATE NFCE_MASTER SET ") + u->camposTentativa +
+                                           QStringLiteral(" WHERE CODIGO = ?"),
+                                       u->paramsTentativa + QVariantList{K});
                     montar(desfecho, n);
                     if (comLinhas) {
                         if (!tx) {
@@ -1022,7 +1040,6 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         campos << QStringLiteral("XML = ?");
         params << R.XMLAssinado;
     }
-    params << K;
     if (!FUnidade || FUnidade->nfce != K) {
         ConcluirUnidade();
         FUnidade = std::make_unique<TUnidadeRecibo>();
@@ -1033,10 +1050,7 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         for (TLinhaLogNFCe& l : FLote->Retirar()) u.linhas.push_back(std::move(l));
     u.posDesfecho = u.linhas.size();
     u.desfecho = true;
-    u.sql = QStringLiteral("UPDATE NFCE_MASTER SET ") + campos.join(QStringLiteral(", ")) +
-            QStringLiteral(" WHERE CODIGO = ?") +
-            (letra.isEmpty() ? QString() : QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')")) +
-            QStringLiteral(" RETURNING CODIGO");
+    u.campos = campos.join(QStringLiteral(", "));
     u.params = params;
     u.letra = letra;
     u.fechar = fechar;
@@ -1050,18 +1064,20 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
 
 void TServiceNFCe::RegistrarTentativa(int AFkNfceMaster, int ACStat, const QString& AxMotivo)
 {
-    QString sql;
+    QString campos;
     QVariantList params;
-    sqlDaTentativa(AFkNfceMaster, ACStat, AxMotivo.trimmed(), sql, params);
+    camposDaTentativa(ACStat, AxMotivo.trimmed(), campos, params);
     // The attempt of the receipt whose unit the queue's pass holds open goes with its outcome.
     if (FUnidade && FRodadaUnidade && FUnidade->nfce == AFkNfceMaster && !FUnidade->tentativa) {
         FUnidade->tentativa = true;
-        FUnidade->sqlTentativa = sql;
+        FUnidade->camposTentativa = campos;
         FUnidade->paramsTentativa = params;
         return;
     }
     QString erro;
-    const bool registrada = Atualizar(sql, params, nullptr, &erro);
+    const bool registrada = Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET ") + campos +
+                                          QStringLiteral(" WHERE CODIGO = ?"),
+                                      params + QVariantList{AFkNfceMaster}, nullptr, &erro);
     // Without it the queue sees no attempt and tries again at its next pass.
     if (!registrada) Trace(AFkNfceMaster, QStringLiteral("SVC_TENT_ERR"), erro);
 }

@@ -108,9 +108,7 @@ public:
 
     // The receipt's items leave fiscal stock (when its company keeps one) on `db`, inside the
     // caller's open transaction; what an authorisation does besides storing "T".
-    // `transacao`: the client's handle of that transaction, when at hand (the company's setting is
-    // then read through the connection's prepared statement).
-    static void BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster, unsigned int transacao = 0);
+    static void BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster);
 
 private:
     struct TUnidadeRecibo;

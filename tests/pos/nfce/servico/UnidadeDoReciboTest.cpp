@@ -53,6 +53,19 @@ protected:
         QSqlDatabase::removeDatabase(nome);
         return s;
     }
+    // A statement of another connection (opened on the calling thread), committed.
+    void ExecForaDaRodada(const QString& sql)
+    {
+        const QString nome = QStringLiteral("fora_") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(m_nomeConexao, nome);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
     // The transaction that wrote each log row of a receipt, by event (the last row of each event).
     std::map<QString, qlonglong> VersaoDasLinhas(int codigo)
     {
@@ -172,4 +185,33 @@ TEST_F(UnidadeDoReciboTeste, LinhaRecusadaNaoLevaODesfecho)
     ASSERT_TRUE(v.count("RETRY_OK"));
     EXPECT_NE(v.at("RETRY_OK"), VersaoDoRecibo(1));
     EXPECT_TRUE(v.count("ENVIO")) << "the rows before the request were written before it";
+}
+
+// An authorisation on a pass moves the receipt's fiscal stock once, in the outcome's transaction;
+// the attempt is stored with it (one statement), and alone when another program settled the row
+// first, which is then left as that program stored it.
+TEST_F(UnidadeDoReciboTeste, EstoqueFiscalETentativaComODesfecho)
+{
+    Exec("INSERT INTO EMPRESA (CODIGO, RAZAO, EXIBE_ESTOQUE_FISCAL) VALUES (1, 'LOJA', 'S')");
+    Exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_ATUAL, QTD_FISCAL, COMPOSICAO, FABRICADO, SERVICO) "
+         "VALUES (1, 'ARROZ', 50, 50, 'N', 'N', 'N')");
+    for (int codigo : {1, 2}) {
+        Pendente(codigo, 930 + codigo);
+        Exec("UPDATE NFCE_MASTER SET FKEMPRESA = 1 WHERE CODIGO = ?", {codigo});
+        Exec("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD) VALUES (?, ?, 1, 1, 3)",
+             {codigo, codigo});
+    }
+    dados->Commit();
+    // The second receipt is settled by another program while its answer is on its way.
+    Rodada({}, [&](int nfce) {
+        if (nfce == 2) ExecForaDaRodada("UPDATE NFCE_MASTER SET SITUACAO = 'C' WHERE CODIGO = 2");
+    });
+    EXPECT_EQ(Linha(1).value(0), "T");
+    EXPECT_EQ(Valor("SELECT CAST(QTD_FISCAL AS INTEGER) FROM PRODUTO WHERE CODIGO = 1").toInt(), 47);
+    EXPECT_EQ(Valor("SELECT RDB$RECORD_VERSION FROM PRODUTO WHERE CODIGO = 1").toLongLong(), VersaoDoRecibo(1));
+    EXPECT_EQ(Valor("SELECT TENTATIVAS_TRANSMISSAO FROM NFCE_MASTER WHERE CODIGO = 1").toInt(), 1);
+    EXPECT_EQ(Linha(2).value(0), "C");
+    EXPECT_TRUE(Linha(2).value(3).isEmpty()) << "nothing of the outcome on a row settled elsewhere";
+    EXPECT_EQ(Valor("SELECT TENTATIVAS_TRANSMISSAO FROM NFCE_MASTER WHERE CODIGO = 2").toInt(), 1);
+    EXPECT_TRUE(Trace(2).contains("SVC_APL_RACE"));
 }

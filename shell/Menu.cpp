@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <memory>
+#include <utility>
+
 namespace {
 const std::vector<TItemMenu> kItens = {
     {u"MnAcesso", u"Acesso", nullptr, nullptr, nullptr, TModoItem::Menu, nullptr},
@@ -314,10 +317,16 @@ const TItemMenu* ItemMenu(const QString& nome)
     return nullptr;
 }
 
-void MontarMenuPrincipal(QMenuBar* barra, const std::function<void(const TItemMenu&)>& clique)
+namespace {
+
+using TClique = std::function<void(const TItemMenu&)>;
+
+// The table's rows of the bar itself (its menus, by name) or all the others, in the table's order:
+// the same menus and entries, in the same places, whether made in one pass or in two.
+void PorNaBarra(QMenuBar* barra, const TClique& clique, QHash<QString, QMenu*>& menus, bool daBarra)
 {
-    QHash<QString, QMenu*> menus;
     for (const TItemMenu& item : kItens) {
+        if ((item.modo == TModoItem::Menu && !item.pai) != daBarra) continue;
         const QString nome = item.Nome();
         if (item.modo == TModoItem::Menu) {
             QMenu* m = nullptr;
@@ -342,8 +351,52 @@ void MontarMenuPrincipal(QMenuBar* barra, const std::function<void(const TItemMe
     }
 }
 
+// What MontarMenuPrincipal left for later, kept on the bar until it is done.
+const QString kEntradasPendentes = QStringLiteral("MenuPrincipal_EntradasPendentes");
+class TEntradasPendentes : public QObject
+{
+public:
+    TEntradasPendentes(QMenuBar* barra, TClique c, QHash<QString, QMenu*> m)
+        : QObject(barra), clique(std::move(c)), menus(std::move(m))
+    {
+        setObjectName(kEntradasPendentes);
+    }
+    TClique clique;
+    QHash<QString, QMenu*> menus;
+};
+
+} // namespace
+
+void MontarMenuPrincipal(QMenuBar* barra, const std::function<void(const TItemMenu&)>& clique, bool entradasDepois)
+{
+    QHash<QString, QMenu*> menus;
+    PorNaBarra(barra, clique, menus, true);
+    if (!entradasDepois) {
+        PorNaBarra(barra, clique, menus, false);
+        return;
+    }
+    // A menu of the bar opened before then finds its entries made as it opens.
+    for (QMenu* m : std::as_const(menus))
+        QObject::connect(m, &QMenu::aboutToShow, barra, [barra] { CompletarMenuPrincipal(barra); });
+    new TEntradasPendentes(barra, clique, std::move(menus));
+}
+
+bool CompletarMenuPrincipal(const QMenuBar* barra)
+{
+    if (!barra) return false;
+    auto* pendentes = dynamic_cast<TEntradasPendentes*>(
+        barra->findChild<QObject*>(kEntradasPendentes, Qt::FindDirectChildrenOnly));
+    if (!pendentes) return false;
+    // Off the bar before the entries are made: a look-up while they are made finds nothing left.
+    std::unique_ptr<TEntradasPendentes> dono(pendentes);
+    dono->setParent(nullptr);
+    PorNaBarra(const_cast<QMenuBar*>(barra), dono->clique, dono->menus, false);
+    return true;
+}
+
 QAction* AcaoDoMenu(QMenuBar* barra, const QString& nome)
 {
+    CompletarMenuPrincipal(barra);
     for (QAction* a : barra->findChildren<QAction*>(nome))
         if (a->objectName() == nome) return a;
     return nullptr;
@@ -361,6 +414,7 @@ QString TextoDaAcao(const QAction* a)
 
 QVector<TItemTela> ItensDoMenu(const QMenuBar* barra)
 {
+    CompletarMenuPrincipal(barra);
     QVector<TItemTela> r;
     const QList<QAction*> topo = barra->actions();
     for (int i = 0; i < topo.size(); ++i)
@@ -415,6 +469,7 @@ namespace {
 template <class F>
 void ParaCadaItem(QMenuBar* barra, F&& f)
 {
+    CompletarMenuPrincipal(barra);
     for (QAction* topo : barra->actions()) {
         f(topo, 0);
         QMenu* m = topo->menu();

@@ -20,8 +20,14 @@ const std::vector<TItemMenu>& ItensMenuPrincipal();
 const TItemMenu* ItemMenu(const QString& nome);
 
 // Builds the menu bar from the table; every item calls `clique` with its entry. Actions and
-// menus carry the component name as objectName.
-void MontarMenuPrincipal(QMenuBar* barra, const std::function<void(const TItemMenu&)>& clique);
+// menus carry the component name as objectName. With `entradasDepois` the bar's own menus are made
+// now (their titles are what a window shows of the menu) and the rest of the table, their entries
+// and sub-menus, when CompletarMenuPrincipal is called, when one of the bar's menus is about to
+// open, or when any function below first looks at the bar: the same menu, in the same order.
+void MontarMenuPrincipal(QMenuBar* barra, const std::function<void(const TItemMenu&)>& clique,
+                         bool entradasDepois = false);
+// The entries MontarMenuPrincipal left for later, made now (once); false when there were none.
+bool CompletarMenuPrincipal(const QMenuBar* barra);
 QAction* AcaoDoMenu(QMenuBar* barra, const QString& nome);
 
 // --- Screen registry (TELAS: common/dados/TelasDireitos.h) -----------------------------------

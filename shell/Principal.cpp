@@ -232,8 +232,11 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     // Set before the menu bar is made, whose overflow button takes its icon from it.
     setStyle(EstiloDaJanela());
 
-    MontarMenuPrincipal(menuBar(), [this](const TItemMenu& item) { AbrirItem(item); });
+    // The bar's menus now, their entries after the first paint (the first frame shows the titles
+    // alone): before the login, or as soon as a menu opens or anything looks for an entry.
+    MontarMenuPrincipal(menuBar(), [this](const TItemMenu& item) { AbrirItem(item); }, true);
     menuBar()->setObjectName(QStringLiteral("MmPrincipal"));
+    DepoisDaPrimeiraPintura([this] { CompletarMenuPrincipal(menuBar()); });
 
     auto* centro = new QWidget(this);
     centro->setObjectName(QStringLiteral("pnlCentro"));

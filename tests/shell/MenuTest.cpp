@@ -10,11 +10,13 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -50,6 +52,71 @@ TEST(MenuModelo, TableAndMenuBarWalkAlike)
     ASSERT_NE(contas, modelo.end());
     EXPECT_EQ(contas->nivel, 2);
     EXPECT_EQ(contas->pai, 5);
+}
+
+
+// The bar's menus made first and their entries later make the same menu as one pass: the same
+// entries in the same places, each once and running its own item. Before then the bar holds its
+// menus' titles alone.
+TEST(MenuModelo, EntriesMadeLaterMakeTheSameMenu)
+{
+    QStringList clicados;
+    const auto clique = [&clicados](const TItemMenu& i) { clicados << i.Nome(); };
+    QMenuBar agora, depois;
+    MontarMenuPrincipal(&agora, clique);
+    MontarMenuPrincipal(&depois, clique, true);
+    ASSERT_EQ(depois.actions().size(), agora.actions().size());
+    ASSERT_EQ(agora.actions().size(), 12);
+    for (int i = 0; i < agora.actions().size(); ++i) {
+        EXPECT_EQ(depois.actions()[i]->text(), agora.actions()[i]->text());
+        EXPECT_EQ(depois.actions()[i]->objectName(), agora.actions()[i]->objectName());
+        ASSERT_TRUE(depois.actions()[i]->menu());
+        EXPECT_TRUE(depois.actions()[i]->menu()->isEmpty()) << i;
+        EXPECT_FALSE(agora.actions()[i]->menu()->isEmpty()) << i;
+    }
+    EXPECT_FALSE(CompletarMenuPrincipal(&agora));
+    EXPECT_TRUE(CompletarMenuPrincipal(&depois));
+    EXPECT_FALSE(CompletarMenuPrincipal(&depois));
+    EXPECT_EQ(shellteste::DescreverMenu(depois), shellteste::DescreverMenu(agora));
+    int entradas = 0;
+    for (QAction* a : depois.findChildren<QAction*>()) {
+        if (a->menu() || a->isSeparator() || a->objectName().isEmpty()) continue;
+        ++entradas;
+        EXPECT_EQ(depois.findChildren<QAction*>(a->objectName()).size(), 1) << a->objectName().toStdString();
+        a->trigger();
+        EXPECT_EQ(clicados.value(clicados.size() - 1), a->objectName());
+    }
+    EXPECT_EQ(clicados.size(), entradas);
+    EXPECT_GT(entradas, 150);
+}
+
+// What looks at the menu, and a menu of the bar about to open, find the entries left for later made.
+TEST(MenuModelo, LookUpsAndAMenuOpeningMakeTheEntriesLeftForLater)
+{
+    const struct
+    {
+        const char* caso;
+        std::function<bool(QMenuBar&)> olhar;
+    } casos[] = {
+        {"AcaoDoMenu", [](QMenuBar& b) { return AcaoDoMenu(&b, QStringLiteral("MnProdutos")) != nullptr; }},
+        {"ItensDoMenu", [](QMenuBar& b) { return ItensDoMenu(&b).size() == ItensDoModelo().size(); }},
+        {"menu que abre",
+         [](QMenuBar& b) {
+             QMenu* estoque = b.actions().at(2)->menu();
+             estoque->popup(QPoint(0, 0));
+             const bool cheio = !estoque->isEmpty();
+             estoque->hide();
+             return cheio;
+         }},
+    };
+    for (const auto& c : casos) {
+        QMenuBar barra;
+        MontarMenuPrincipal(&barra, [](const TItemMenu&) {}, true);
+        EXPECT_TRUE(c.olhar(barra)) << c.caso;
+        EXPECT_FALSE(CompletarMenuPrincipal(&barra)) << c.caso;
+        EXPECT_EQ(barra.findChildren<QAction*>(QStringLiteral("MnProdutos")).size(), 1) << c.caso;
+        EXPECT_EQ(ItensDoMenu(&barra).size(), ItensDoModelo().size()) << c.caso;
+    }
 }
 
 TEST_F(Menu, DefaultRightsKeepTheAdministrativeItemsForSupervisors)

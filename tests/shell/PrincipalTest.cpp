@@ -335,6 +335,57 @@ TEST_F(Principal, MenuEntryBeforeTheFirstShowFindsTheWorkAfterThePaintDone)
     EXPECT_TRUE(Mensagens().contains("Menu Ajusta com sucesso!")) << Mensagens().join('|').toStdString();
     janela.ConcluirDepoisDaPintura();
     EXPECT_EQ(feitas, 1);
+    // The menu's entries, made by that look-up, are there once.
+    QMenuBar inteira;
+    MontarMenuPrincipal(&inteira, [](const TItemMenu&) {});
+    EXPECT_EQ(shellteste::NomesDasAcoes(*janela.menuBar()), shellteste::NomesDasAcoes(inteira));
+}
+
+// The window's menu shows its titles from the start and gets its entries after the first paint,
+// once, before the login; after the login it reads as a menu made at once, with the same user's
+// rights and the same settings applied.
+TEST_F(Principal, MenuEntriesComeAfterTheFirstPaintOnceBeforeTheLogin)
+{
+    NovoUsuario(2, QStringLiteral("MARIA"), QStringLiteral("SENHA2"));
+    dados->vZorovezida = true;
+    TfrmPrincipal janela;
+    QMenuBar* barra = janela.menuBar();
+    ASSERT_EQ(barra->actions().size(), 12);
+    for (QAction* a : barra->actions())
+        EXPECT_TRUE(a->menu() && a->menu()->isEmpty()) << a->objectName().toStdString();
+    QMenuBar inteira;
+    MontarMenuPrincipal(&inteira, [](const TItemMenu&) {});
+    QStringList nomesNoLogin;
+    bool logou = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* f = qobject_cast<TfrmAcesso*>(w);
+            if (!f || !f->isVisible() || f->Carregando()) continue;
+            vigia.stop();
+            nomesNoLogin = shellteste::NomesDasAcoes(*barra);
+            f->CbUsuario->setCurrentIndex(f->CbUsuario->findText("MARIA"));
+            f->edtsenha->setText("SENHA2");
+            f->cxButtonConfirmaClick();
+            logou = true;
+            return;
+        }
+    });
+    vigia.start();
+    janela.show();
+    QElapsedTimer t;
+    t.start();
+    while (!logou && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(logou);
+    EXPECT_EQ(nomesNoLogin, shellteste::NomesDasAcoes(inteira));
+    EXPECT_EQ(shellteste::NomesDasAcoes(*barra), shellteste::NomesDasAcoes(inteira));
+    DesabilitaMenus(*dados, &inteira);
+    HabilitaMenus(*dados, &inteira);
+    AplicarMenusDeConfiguracao(*dados, &inteira);
+    EXPECT_EQ(shellteste::DescreverMenu(*barra), shellteste::DescreverMenu(inteira));
+    EXPECT_FALSE(AcaoDoMenu(barra, "MnUsuarios")->isEnabled());
+    EXPECT_TRUE(AcaoDoMenu(barra, "MnProdutos")->isEnabled());
 }
 
 // The menu bar's overflow button (shown when the menus do not fit the window) has the icon a plain

@@ -5,10 +5,45 @@
 #include "common/ui/InstanciaUnica.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 namespace shellteste {
+
+// Every action of a menu bar, its menus' entries after it, one line each: the menu it is in, its
+// name, text, whether a separator, enabled, visible, and its sub-menu's name.
+inline QStringList DescreverMenu(const QMenuBar& barra)
+{
+    QStringList r;
+    std::function<void(const QList<QAction*>&, const QString&)> andar = [&](const QList<QAction*>& acoes,
+                                                                           const QString& pai) {
+        for (QAction* a : acoes) {
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                     .arg(pai, a->objectName(), a->text())
+                     .arg(a->isSeparator())
+                     .arg(a->isEnabled())
+                     .arg(a->isVisible())
+                     .arg(a->menu() ? a->menu()->objectName() : QString());
+            if (a->menu()) andar(a->menu()->actions(), a->objectName());
+        }
+    };
+    andar(barra.actions(), QString());
+    return r;
+}
+
+// The names of the actions under a bar, sorted (a name twice is an entry made twice).
+inline QStringList NomesDasAcoes(const QMenuBar& barra)
+{
+    QStringList r;
+    for (QAction* a : barra.findChildren<QAction*>())
+        if (!a->objectName().isEmpty()) r << a->objectName();
+    r.sort();
+    return r;
+}
 
 // A database with the demonstration data (company 1, SUPERVISOR with password SENHA1, the
 // menu and rights, this computer's terminal as "CAIXA01").

@@ -215,9 +215,19 @@ void TPainelInicio::MontarBotoes()
             botao->setToolTip(QString::fromUtf8("Ordem de Serviço - clique na seta para as demais opções"));
             auto* menu = new QMenu(botao);
             menu->setObjectName(QStringLiteral("PopupMenu_OS"));
-            if (QAction* os = FJanela->findChild<QAction*>(QStringLiteral("MnOS")); os && os->menu())
+            // The entries of the window's "OS" menu. Made later (a menu filled as it opens), they
+            // are taken when this popup first opens: that menu is asked for them then (its
+            // aboutToShow), not while the window is being made.
+            const auto copiar = [janela = FJanela, menu](bool pedir) {
+                if (!janela || !menu->isEmpty()) return;
+                QAction* os = janela->findChild<QAction*>(QStringLiteral("MnOS"));
+                if (!os || !os->menu()) return;
+                if (pedir && os->menu()->isEmpty()) emit os->menu()->aboutToShow();
                 for (QAction* a : os->menu()->actions())
                     if (!a->isSeparator() && !a->menu()) menu->addAction(a);
+            };
+            copiar(false);
+            connect(menu, &QMenu::aboutToShow, menu, [copiar] { copiar(true); });
             botao->setMenu(menu);
             botao->setPopupMode(QToolButton::MenuButtonPopup);
         }

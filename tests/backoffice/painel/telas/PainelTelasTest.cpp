@@ -90,6 +90,46 @@ protected:
     TServico<ServicoJanelas>::Troca troca = testsupport::InstalarJanelas(janelas);
 };
 
+// The "O.S." button's popup holds the entries of the window's "OS" menu: taken at once when the menu
+// has them; from a menu that gets them when it opens, taken when the popup first opens (that menu
+// is asked then, not while the buttons are made), once.
+TEST_F(PainelTelasTeste, PopupDaOSTemAsEntradasDoMenuOS)
+{
+    for (const bool depois : {false, true}) {
+        JanelaPrincipal j;
+        QMenu* os = j.menuBar()->addMenu("OS");
+        os->setObjectName("MnOS");
+        os->menuAction()->setObjectName("MnOS");
+        int pedidos = 0;
+        const auto encher = [&] {
+            ++pedidos;
+            if (!os->isEmpty()) return;
+            for (const char* nome : {"MnServicos", "MnAgendaOS"}) os->addAction(nome)->setObjectName(nome);
+            os->addSeparator();
+            os->addMenu("Cadastros")->menuAction()->setObjectName("MnCadastrosOS");
+        };
+        if (depois)
+            QObject::connect(os, &QMenu::aboutToShow, encher);
+        else
+            encher();
+        auto* p = painel::TPainelInicio::Instalar(&j, *dados);
+        auto* botao = qobject_cast<QToolButton*>(p->Botao("btnOrdemServico"));
+        ASSERT_TRUE(botao && botao->menu()) << depois;
+        QMenu* popup = botao->menu();
+        EXPECT_EQ(popup->objectName(), "PopupMenu_OS");
+        EXPECT_EQ(pedidos, depois ? 0 : 1);
+        EXPECT_EQ(popup->isEmpty(), depois);
+        for (int vez = 0; vez < 2; ++vez) {
+            popup->popup(QPoint(0, 0));
+            popup->hide();
+        }
+        QStringList nomes;
+        for (QAction* a : popup->actions()) nomes << a->objectName();
+        EXPECT_EQ(nomes, (QStringList{"MnServicos", "MnAgendaOS"})) << depois;
+        EXPECT_EQ(pedidos, 1) << depois;
+    }
+}
+
 TEST_F(PainelTelasTeste, BotoesECardsSeguemOsDireitosEAConfiguracao)
 {
     JanelaPrincipal j;

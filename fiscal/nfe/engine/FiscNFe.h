@@ -44,9 +44,22 @@ public:
     // Copies the document tree, the texts and the file name of another item.
     void Assign(const NotaFiscal& src);
 
-    TNFe& NFe() { return *FNFe; }
+    // The tree for changing it: from then on the signed text the note holds is no longer taken
+    // for the tree's own without writing the tree again (AssinaturaAtual). Readers use the const
+    // form (std::as_const(nota).NFe()), which leaves that standing.
+    TNFe& NFe()
+    {
+        FIntacta = false;
+        FAlcancada = true;
+        return *FNFe;
+    }
     const TNFe& NFe() const { return *FNFe; }
-    TNFeXmlWriter& NFeW() { return *FNFeW; }
+    TNFeXmlWriter& NFeW()
+    {
+        FIntacta = false;
+        FAlcancada = true;
+        return *FNFeW;
+    }
     TNotasFiscais& Colecao() const { return *FColecao; }
     // Position in the collection.
     int Index() const;
@@ -64,7 +77,11 @@ public:
     // The signed XML, signing the document first when it is not signed yet.
     QString GetXMLAssinado();
     QString XMLAssinado() { return GetXMLAssinado(); }
-    void SetXMLAssinado(const QString& Value) { FXMLAssinado = Value; }
+    void SetXMLAssinado(const QString& Value)
+    {
+        FXMLAssinado = Value;
+        FIntacta = false;
+    }
 
     bool Confirmada() const;
     bool Processada() const;
@@ -94,7 +111,14 @@ public:
     // that text, and the certificate in it is the one the engine signs with. Signing again would
     // give the same text (the signature is deterministic), so a send may keep it. False on any
     // doubt (no signed text, another certificate, a failure writing the tree).
+    // A tree read from the signed text into a note whose tree was never handed out for change
+    // (LoadFromString's new notes) and not reached for change since (NFe(), NFeW(), Assign, a new
+    // text, signing) is that text's own without writing it again; any other tree (one signed here
+    // included: a reference to it may be kept and written through after signing) is written and
+    // its signed element compared with the text's.
     [[nodiscard]] bool AssinaturaAtual();
+    // Whether the tree is still the one the signed text was read into, untouched.
+    bool ArvoreIntacta() const { return FIntacta; }
     // Schema validation; raises EFiscNFeException on failure.
     void Validar();
     // Signature check; false with ErroValidacao set on failure, raises nothing itself.
@@ -146,6 +170,11 @@ private:
     QString FErroValidacaoCompleto;
     QString FErroRegrasdeNegocios;
     QString FNomeArq;
+    // The tree is the one FXMLAssinado was read into, and nothing reached it for change since
+    // (see NFe()).
+    bool FIntacta = false;
+    // The tree or its writer was ever handed out for change: a reference to it may still be held.
+    bool FAlcancada = false;
 };
 
 // The documents the component works on, in order. Items live as long as the collection or

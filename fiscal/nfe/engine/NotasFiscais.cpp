@@ -118,6 +118,7 @@ void NotaFiscal::Assign(const NotaFiscal& src)
 {
     if (&src == this) return;
     FNFe->Assign(*src.FNFe);
+    FIntacta = false;
     FXMLAssinado = src.FXMLAssinado;
     FXMLOriginal = src.FXMLOriginal;
     FAlertas = src.FAlertas;
@@ -132,6 +133,7 @@ void NotaFiscal::SetXMLOriginal(const QString& Value)
 {
     FXMLOriginal = FiscDFeUtil::ComDeclaracaoUTF8(Value);
     FXMLAssinado = FiscDFeUtil::XmlEstaAssinado(FXMLOriginal) ? FXMLOriginal : QString();
+    FIntacta = false;
 }
 
 bool NotaFiscal::LerXML(const QString& AXML)
@@ -144,6 +146,11 @@ bool NotaFiscal::LerXML(const QString& AXML)
     FNFeR->LerXml();
     FAlertasLeitura = FNFeR->Alertas.join(kQuebra);
     FAlertas = FAlertasLeitura;
+    // The tree was read from the signed text and is written back as it came (its key too, while
+    // its key fields stay as read): it is that text's own while nothing changes it. A note whose
+    // tree was ever handed out may have a reference to it kept and written through after this
+    // read, so its tree is never taken for the text's.
+    FIntacta = !FAlcancada && !FXMLAssinado.isEmpty() && FNFe->Lido && FNFe->IdaEVolta;
     return true;
 }
 
@@ -219,6 +226,7 @@ void NotaFiscal::Assinar()
 {
     TFiscNFe& m = motor();
     TDFeSSL& ssl = m.SSL();
+    FIntacta = false;
     if (!m.OnAntesDeAssinar()) ssl.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
 
     // Signed from the writer's tree: the same bytes as signing its text, without writing it out.
@@ -270,10 +278,15 @@ QString elementoAssinado(const QString& xml)
     return ate < 0 ? QString() : xml.mid(de, ate + fim.size() - de);
 }
 
-QString semBrancos(QString s)
+QString semBrancos(const QString& s)
 {
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
+    QString r;
+    r.reserve(s.size());
+    // the white space of a regular expression's \s: space, tab, line feed, vertical tab, form
+    // feed, carriage return
+    for (const QChar c : s)
+        if (c.unicode() != u' ' && (c.unicode() < u'\t' || c.unicode() > u'\r')) r.append(c);
+    return r;
 }
 } // namespace
 
@@ -288,6 +301,9 @@ bool NotaFiscal::AssinaturaAtual()
             return false;
         const QString assinado = elementoAssinado(FXMLAssinado);
         if (assinado.isEmpty()) return false;
+        // The tree the signed text was read into (or signed from), untouched since: writing it
+        // again gives back that text.
+        if (FIntacta) return true;
         gerarArvore();
         return elementoAssinado(FNFeW->Xml()) == assinado;
     } catch (const std::exception&) {

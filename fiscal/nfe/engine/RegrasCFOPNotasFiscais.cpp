@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <utility>
+
 namespace uRegrasCFOPNFCe {
 
 namespace {
@@ -31,7 +33,7 @@ bool ValidarCFOPNFCe(const TNotasFiscais* notas, QString& mensagem)
     if (!notas) return true;
     bool ok = true;
     for (int n = 0; n < notas->Count(); ++n) {
-        const TNFe& nfe = notas->Items(n).NFe();
+        const TNFe& nfe = std::as_const(notas->Items(n)).NFe();
         if (nfe.Ide.modelo != 65) continue;
         const QString uf = nfe.Emit.EnderEmit.UF.trimmed().toUpper();
         for (int i = 0; i < nfe.Det.Count(); ++i) {
@@ -52,7 +54,7 @@ bool ValidarCFOPNFCe(const TNotasFiscais* notas, QString& mensagem)
 bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem)
 {
     if (!notas || mensagem.trimmed().isEmpty() || notas->Count() != 1) return false;
-    const TNFe& nfe = notas->Items(0).NFe();
+    const TNFe& nfe = std::as_const(notas->Items(0)).NFe();
     if (nfe.Ide.modelo != 65) return false;
     const QString uf = nfe.Emit.EnderEmit.UF.trimmed().toUpper();
     QStringList linhas = mensagem.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));

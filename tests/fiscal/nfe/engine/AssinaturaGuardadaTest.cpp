@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 QString documentoAssinado(nfemotor::Motor& m)
@@ -51,6 +55,112 @@ TEST(AssinaturaGuardada, MantidaSoEnquantoODocumentoEOCertificadoSaoOsMesmos)
     nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
     n.GerarXML();
     EXPECT_FALSE(n.AssinaturaAtual());
+}
+
+// A document read from its signed text into a new note is that text's own until something reaches
+// its tree for change: the send keeps the text without writing the tree again. Reaching it (even
+// without changing anything) goes back to writing the tree and comparing, and every real change
+// of the signed element signs again.
+TEST(AssinaturaGuardada, ArvoreLidaIntactaAteSerAlcancadaParaMudar)
+{
+    nfemotor::Motor m;
+    const QString xml = documentoAssinado(m);
+
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(NotaFiscal&)> fazer;
+        bool intacta;         // still taken for the text's without writing it
+        bool assinaturaAtual; // the signed text is still the tree's
+    };
+    const std::vector<Caso> casos = {
+        {"so lida", [](NotaFiscal&) {}, true, true},
+        {"lida pela forma constante", [](NotaFiscal& n) { (void)std::as_const(n).NFe().Ide.nNF; }, true, true},
+        {"alcancada sem mudar", [](NotaFiscal& n) { (void)n.NFe().Ide.nNF; }, false, true},
+        {"escritor alcancado", [](NotaFiscal& n) { (void)n.NFeW(); }, false, true},
+        {"informacao complementar", [](NotaFiscal& n) { n.NFe().InfAdic.infCpl = QStringLiteral("outra"); }, false,
+         false},
+        {"emissao um minuto depois", [](NotaFiscal& n) { n.NFe().Ide.dEmi = n.NFe().Ide.dEmi.addSecs(60); }, false,
+         false},
+        {"produto de um item",
+         [](NotaFiscal& n) { n.NFe().Det[1].Prod.xProd = QStringLiteral("OUTRO PRODUTO"); }, false, false},
+        {"numero (outra chave)", [](NotaFiscal& n) { n.NFe().Ide.nNF += 1; }, false, false},
+        {"referencia guardada, mudanca depois",
+         [](NotaFiscal& n) {
+             TNFe& t = n.NFe();
+             (void)n.AssinaturaAtual();
+             t.Total.ICMSTot.vNF = t.Total.ICMSTot.vNF + Currency::fromInt(1);
+         },
+         false, false},
+        {"texto assinado trocado", [](NotaFiscal& n) { n.SetXMLAssinado(n.XMLAssinado()); }, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nfemotor::Motor outro;
+        TNotasFiscais& notas = outro.nfe.NotasFiscais();
+        ASSERT_TRUE(notas.LoadFromString(xml));
+        NotaFiscal& n = notas[0];
+        ASSERT_TRUE(n.ArvoreIntacta());
+        c.fazer(n);
+        EXPECT_EQ(n.ArvoreIntacta(), c.intacta);
+        EXPECT_EQ(n.AssinaturaAtual(), c.assinaturaAtual);
+        if (!c.assinaturaAtual) {
+            // Signed again, the new text is the changed tree's.
+            n.Assinar();
+            EXPECT_NE(n.XMLAssinado(), xml);
+            EXPECT_TRUE(n.AssinaturaAtual());
+        } else {
+            EXPECT_EQ(n.XMLAssinado(), xml);
+        }
+    }
+}
+
+// Only a tree read from a signed text into a note never handed out is taken for the text's: an
+// unsigned text, a copy of another note, a note read again after its tree was handed out, and one
+// signed here all go through the writer.
+TEST(AssinaturaGuardada, SoArvoreLidaDoTextoAssinadoEmNotaNovaFicaIntacta)
+{
+    nfemotor::Motor m;
+    const QString xml = documentoAssinado(m);
+    {
+        nfemotor::Motor outro;
+        NotaFiscal& n = outro.nfe.NotasFiscais().Add();
+        nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
+        const QString semAssinatura = n.GerarXML();
+        outro.nfe.NotasFiscais().Clear();
+        ASSERT_TRUE(outro.nfe.NotasFiscais().LoadFromString(semAssinatura));
+        EXPECT_FALSE(outro.nfe.NotasFiscais()[0].ArvoreIntacta());
+        EXPECT_FALSE(outro.nfe.NotasFiscais()[0].AssinaturaAtual());
+    }
+    {
+        nfemotor::Motor outro;
+        TNotasFiscais& notas = outro.nfe.NotasFiscais();
+        ASSERT_TRUE(notas.LoadFromString(xml));
+        NotaFiscal& copia = notas.Add();
+        copia.Assign(notas[0]);
+        EXPECT_FALSE(copia.ArvoreIntacta());
+        EXPECT_TRUE(copia.AssinaturaAtual());
+    }
+    {
+        // A reference to the tree taken before the text is read again may be written through
+        // after it.
+        nfemotor::Motor outro;
+        NotaFiscal& n = outro.nfe.NotasFiscais().Add();
+        TNFe& antes = n.NFe();
+        ASSERT_TRUE(n.LerXML(xml));
+        EXPECT_FALSE(n.ArvoreIntacta());
+        antes.InfAdic.infCpl = QStringLiteral("escrita pela referencia antiga");
+        EXPECT_FALSE(n.AssinaturaAtual());
+    }
+    {
+        nfemotor::Motor outro;
+        TNotasFiscais& notas = outro.nfe.NotasFiscais();
+        ASSERT_TRUE(notas.LoadFromString(xml));
+        notas[0].Assinar();
+        EXPECT_FALSE(notas[0].ArvoreIntacta());
+        EXPECT_EQ(notas[0].XMLAssinado(), xml);
+        EXPECT_TRUE(notas[0].AssinaturaAtual());
+    }
 }
 
 } // namespace

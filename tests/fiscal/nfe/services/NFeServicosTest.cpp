@@ -496,3 +496,59 @@ TEST_F(NFeServicosTest, TempoMedioDoStatusAjustaAPrimeiraEspera)
     EXPECT_EQ(motor->Configuracoes().WebServices().AguardarConsultaRet(), 3000u);
     EXPECT_EQ(s.Msg(), SefazLocal::motivo(107) + "\r\n");
 }
+
+// A stored signed receipt sent again from its text: untouched, the request carries the stored
+// signature as it was; changed in any way after it was read, it is signed again, and the new
+// signature (checked by the authority) is that of the changed document.
+TEST_F(NFeServicosTest, DocumentoGuardadoVaiComoFoiGuardadoOuAssinadoDeNovoSeMudou)
+{
+    NotaFiscal& n = carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 91);
+    n.Assinar();
+    const QString guardado = n.XMLAssinado();
+    const auto assinatura = [](const QString& xml) {
+        const qsizetype de = xml.indexOf(QLatin1String("<SignatureValue>"));
+        const qsizetype ate = xml.indexOf(QLatin1String("</SignatureValue>"));
+        return de < 0 || ate < de ? QString() : xml.mid(de, ate - de);
+    };
+    ASSERT_FALSE(assinatura(guardado).isEmpty());
+
+    struct Caso
+    {
+        const char* nome;
+        void (*mudar)(TNFe&);
+        QString marca; // what the request shows of the change
+    };
+    const Caso casos[] = {
+        {"intacto", nullptr, QString()},
+        {"informacao complementar", [](TNFe& t) { t.InfAdic.infCpl = QStringLiteral("MUDADA DEPOIS DE GUARDADA"); },
+         QStringLiteral("MUDADA DEPOIS DE GUARDADA")},
+        {"numero", [](TNFe& t) { t.Ide.nNF = 92; }, QStringLiteral("<nNF>92</nNF>")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto outro = novoMotor(TpcnModeloDF::moNFCe);
+        ASSERT_TRUE(outro->NotasFiscais().LoadFromString(guardado));
+        if (c.mudar) c.mudar(outro->NotasFiscais()[0].NFe());
+        const size_t antes = sefaz.requisicoes().size();
+        try {
+            (void)outro->Enviar(QStringLiteral("1"), false, true);
+        } catch (const std::exception&) {
+            // A duplicate or a rejection still shows what was sent.
+        }
+        const std::vector<SefazLocal::Requisicao> reqs = sefaz.requisicoes();
+        QString enviado;
+        for (size_t i = antes; i < reqs.size(); ++i)
+            if (reqs[i].servico == SefazLocal::Servico::Autorizacao) enviado = reqs[i].mensagem;
+        ASSERT_FALSE(enviado.isEmpty());
+        if (!c.mudar) {
+            EXPECT_EQ(assinatura(enviado), assinatura(guardado));
+            const qsizetype de = guardado.indexOf(QLatin1String("<infNFe"));
+            const qsizetype ate = guardado.indexOf(QLatin1String("</infNFe>"));
+            EXPECT_TRUE(enviado.contains(guardado.mid(de, ate - de)));
+        } else {
+            EXPECT_TRUE(enviado.contains(c.marca));
+            EXPECT_NE(assinatura(enviado), assinatura(guardado));
+        }
+    }
+    requisicoesValidas();
+}

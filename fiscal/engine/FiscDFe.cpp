@@ -2,6 +2,7 @@
 #include "fiscal/engine/FiscDFeUtil.h"
 
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/GravacaoAdiada.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscMail.h"
 
@@ -169,6 +170,10 @@ bool TFiscDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, co
         conteudo = FiscDFeUtil::ComDeclaracaoUTF8(conteudo);
 
         if (!QDir().mkpath(pasta)) throw EFiscException(QStringLiteral("Não foi possível criar a pasta ") + pasta);
+        if (FGravacaoAdiada) {
+            FGravacaoAdiada->Gravar(pasta + info.fileName(), conteudo.toUtf8());
+            return true;
+        }
         QSaveFile f(pasta + info.fileName());
         if (!f.open(QIODevice::WriteOnly)) throw EFiscException(f.errorString());
         f.write(conteudo.toUtf8());

@@ -16,6 +16,7 @@
 
 class TFiscMail;
 class TFiscIntegrador;
+class TGravacaoAdiada;
 class TFiscComponenteLigavel;
 
 // Events of the engine component.
@@ -74,9 +75,14 @@ public:
 
     // Writes one document file (UTF-8, with the XML declaration). A failure raises; false only
     // when it went to OnGerarLog and the handler took it (the caller goes on, as every call
-    // reporting through GerarException does).
+    // reporting through GerarException does). The file is on disk when Gravar returns, unless a
+    // deferred writer is set (SetGravacaoAdiada): then it is on disk, under its name, once that
+    // writer's Concluir returns.
     bool Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath = QString(),
                 bool ConteudoEhUTF8 = true);
+    // The writer that takes the wait for the disk off Gravar (none: Gravar waits itself).
+    void SetGravacaoAdiada(std::shared_ptr<TGravacaoAdiada> AGravacao) { FGravacaoAdiada = std::move(AGravacao); }
+    const std::shared_ptr<TGravacaoAdiada>& GravacaoAdiada() const { return FGravacaoAdiada; }
 
     virtual void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
                              const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
@@ -143,6 +149,7 @@ private:
 
     std::shared_ptr<TFiscRelogio> FRelogio;
     TFiscRelogio FRelogioPadrao;
+    std::shared_ptr<TGravacaoAdiada> FGravacaoAdiada;
     std::unique_ptr<TDFeSSL> FSSL;
     std::unique_ptr<TConfiguracoes> FConfiguracoes;
     TFiscMail* FMAIL = nullptr;

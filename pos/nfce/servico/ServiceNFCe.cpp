@@ -7,6 +7,7 @@
 #include "common/db/ComandosPreparados.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
+#include "fiscal/engine/GravacaoAdiada.h"
 #include "fiscal/nfe/engine/RegrasCFOPNotasFiscais.h"
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -96,6 +98,30 @@ void camposDaTentativa(int cStat, const QString& motivo, QString& campos, QVaria
         params = {cStat, cStat};
     }
 }
+
+// On a pass of the queue the document files a receipt's send writes (the processed document in
+// the archive) wait for the disk off the receipt's way: the pass's deferred writer takes them
+// (each named only once on disk; all of them on disk before the pass ends, when the pass releases
+// it) and the engine writes through it for this receipt only, as the engine may be the
+// program's own. The authorised document is stored in the receipt's row together with its
+// status: a file still waiting at a crash is a copy of it.
+class ArquivosDaRodada
+{
+public:
+    ArquivosDaRodada(TFiscDFe& motor, TRodadaFila& rodada) : m_motor(motor), m_antes(motor.GravacaoAdiada())
+    {
+        m_motor.SetGravacaoAdiada(rodada.Objeto<std::shared_ptr<TGravacaoAdiada>>("gravacao_adiada", [] {
+            return std::make_unique<std::shared_ptr<TGravacaoAdiada>>(std::make_shared<TGravacaoAdiada>());
+        }));
+    }
+    ~ArquivosDaRodada() { m_motor.SetGravacaoAdiada(m_antes); }
+    ArquivosDaRodada(const ArquivosDaRodada&) = delete;
+    ArquivosDaRodada& operator=(const ArquivosDaRodada&) = delete;
+
+private:
+    TFiscDFe& m_motor;
+    std::shared_ptr<TGravacaoAdiada> m_antes;
+};
 
 bool autorizado(int cStat)
 {
@@ -481,7 +507,11 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
     // On a pass of the queue the engine is the pass's own: one connection to the authority serves
     // the pass's receipts one after the other and closes with the pass (a connection the
     // authority closed meanwhile, or one a request failed on, is replaced by a new one).
-    if (TFilaTransmissaoNFCe::RodadaAtual()) FFiscNFe->Configuracoes().WebServices().SetManterConexao(true);
+    std::optional<ArquivosDaRodada> arquivos;
+    if (TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual()) {
+        FFiscNFe->Configuracoes().WebServices().SetManterConexao(true);
+        arquivos.emplace(*FFiscNFe, *rodada);
+    }
 
     // 1. The claim. Nothing is sent without it.
     QElapsedTimer desdeReserva;

@@ -5,9 +5,13 @@
 // stays pending and the next pass settles it through the duplicate rule with the first protocol.
 #include "tests/pos/nfce/servico/ServicoTeste.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 using testsupport::SefazLocal;
@@ -123,4 +127,46 @@ TEST_F(ConexaoDaRodadaTeste, AutoridadeFechaNoMeioDaResposta)
     Rodada();
     Autorizado(2, chaves[1]);
     EXPECT_EQ(EnviosDaChave(chaves[1]), 2);
+}
+
+// The archive's file of each receipt a pass authorises waits for the disk off the receipt's way:
+// during the receipt the engine writes through the pass's deferred writer, after it the engine is
+// as it was; when the pass ends every file is on disk under its name, holding the processed
+// document the row holds, and nothing temporary is left in the archive.
+TEST_F(ConexaoDaRodadaTeste, ArquivosDaRodadaNoDiscoAoFimDaRodada)
+{
+    std::vector<QString> chaves;
+    for (int i = 1; i <= 3; ++i) chaves.push_back(Pendente(i, 860 + i).chave);
+    const TCallbackRetransmissao cb = servicoteste::CallbackRetransmissao(dados.get(), ini, docs.path());
+    std::atomic<int> restaurados{0};
+    TFilaTransmissaoNFCe fila(dados->Conexao(), [cb, &restaurados](int venda, int nfce) {
+        const bool ok = cb(venda, nfce);
+        TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
+        auto& c = r->Objeto<servicoteste::ContextoRodada>("contexto", [] { return nullptr; });
+        if (!c.motor->GravacaoAdiada()) ++restaurados;
+        return ok;
+    });
+    fila.ProcessarAgora();
+    ASSERT_TRUE(fila.AguardarRodada(120000));
+    EXPECT_EQ(restaurados.load(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        Autorizado(i, chaves[size_t(i - 1)]);
+        QString arquivo;
+        QDirIterator it(docs.path(), {chaves[size_t(i - 1)] + QStringLiteral("-nfe.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (it.hasNext()) arquivo = it.next();
+        ASSERT_FALSE(arquivo.isEmpty()) << i;
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        const QString prot = sefaz.protocoloDe(chaves[size_t(i - 1)]).nProt;
+        EXPECT_TRUE(texto.contains(QStringLiteral("<nfeProc"))) << i;
+        EXPECT_TRUE(texto.contains("<nProt>" + prot + "</nProt>")) << i;
+    }
+    QDirIterator todos(docs.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (todos.hasNext()) {
+        const QString nome = todos.next();
+        EXPECT_FALSE(QFileInfo(nome).fileName().startsWith(QLatin1Char('.'))) << nome.toStdString();
+        EXPECT_FALSE(nome.contains(QLatin1String(".tmp"))) << nome.toStdString();
+    }
 }

@@ -4,8 +4,10 @@
 #include "tests/shell/ShellTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <optional>
@@ -414,4 +416,28 @@ TEST_F(Principal, MenuBarOverflowButtonHasTheStylesOwnIcon)
     // A copy taken before the icon was made shows the same picture.
     const QIcon copia = botaoDe(janela.menuBar())->icon();
     EXPECT_EQ(copia.pixmap(16).toImage(), referencia->icon().pixmap(16).toImage());
+}
+
+// Under the programs' style sheet the window draws with its own style as with the application's:
+// the same picture of its first frame (menu bar, buttons, logo panel, status bar).
+TEST_F(Principal, WindowStyleDrawsAsTheApplicationsStyle)
+{
+    const QString anterior = qApp->styleSheet();
+    qApp->setStyleSheet(EstiloSlateClassico());
+    {
+        TfrmPrincipal janela;
+        const QImage proprio = janela.grab().toImage();
+        janela.setStyle(nullptr);
+        const QImage daAplicacao = janela.grab().toImage();
+        ASSERT_FALSE(proprio.isNull());
+        EXPECT_EQ(proprio.size(), QSize(1024, 700));
+        EXPECT_EQ(proprio, daAplicacao);
+        // Not a blank picture: the menu bar's titles and the buttons' texts are in its top.
+        QSet<QRgb> cores;
+        const QImage topo = proprio.copy(0, 0, 1024, 120).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < topo.height(); ++y)
+            for (int x = 0; x < topo.width(); ++x) cores.insert(topo.pixel(x, y));
+        EXPECT_GT(cores.size(), 8);
+    }
+    qApp->setStyleSheet(anterior);
 }

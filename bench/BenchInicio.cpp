@@ -14,7 +14,8 @@
 // All are whole processes, offscreen, that end once their first window has been painted
 // (FISC_SAIR_NA_PRIMEIRA_PINTURA): start, first window on screen, end. A build given through
 // FISC_BENCH_ZOROVEZIDA / FISC_BENCH_TARNELO that does not know that setting is ended 1 ms after
-// its loop starts instead.
+// its loop starts instead; with FISC_BENCH_PINTA=1 the builds given know it (an earlier build that
+// already writes its first paint), and are measured to their first paint as this one.
 #include "common/dados/Dados.h"
 #include "common/dados/DadosDemonstracao.h"
 #include "tests/support/TestPaths.h"
@@ -105,11 +106,12 @@ struct Programa
     Programa(const QString& nome, const QString& banco, const char* variavel, int codigo) : codigoEsperado(codigo)
     {
         p = std::make_unique<testsupport::ProgramaIsolado>(nome, banco);
-        if (qEnvironmentVariableIsEmpty(variavel)) {
+        const bool outro = !qEnvironmentVariableIsEmpty(variavel);
+        if (outro) TrocarExecutavel(*p, variavel);
+        if (!outro || qEnvironmentVariableIntValue("FISC_BENCH_PINTA") > 0) {
             p->ambiente << QStringLiteral("FISC_SAIR_NA_PRIMEIRA_PINTURA=1");
             p->sairAposMs = 20000; // only if no window is ever painted
         } else {
-            TrocarExecutavel(*p, variavel);
             p->sairAposMs = 1;
         }
         p->Rodar(); // first start: anything left to record is done outside the measure

@@ -299,7 +299,8 @@ void TfrmAcesso::CarregaLogoLogin()
 {
     if (!Dados || !Dados->EstaConectado()) return;
     try {
-        Dados->AbreParametro();
+        // The login shown at the start takes the settings row the start has just read.
+        if (!Dados->TomarParametroDaPartida()) Dados->AbreParametro();
         const QString arquivo = Dados->Parametro(QStringLiteral("TELA_FUNDO_LOGIN")).toString().trimmed();
         if (!arquivo.isEmpty() && QFileInfo::exists(arquivo)) {
             QPixmap px(arquivo);

@@ -10,6 +10,7 @@
 #include "common/dados/ChaveTabela.h"
 #include "common/db/ComandosPreparados.h"
 #include "common/db/Firebird.h"
+#include "common/db/Migrador.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <stdexcept>
+#include <utility>
 
 TDados* Dados = nullptr;
 
@@ -65,7 +67,10 @@ void TDados::DataModuleCreate()
     const ConfigBanco cfg = ConfigBanco::Ler(arquivoIni);
     if (!IsConnectedToInternet()) TDialogo::Mensagem(QStringLiteral("Verifique sua conexão com a Internet !"));
     QString erro;
-    if (!Conectar(cfg, &erro)) {
+    m_leituraDaPartida = true;
+    const bool conectou = Conectar(cfg, &erro);
+    m_leituraDaPartida = false;
+    if (!conectou) {
         // Without Banco.ini there is nothing to connect to: the message names the file looked for.
         const QString semIni = QFileInfo::exists(arquivoIni)
                                    ? QString()
@@ -88,7 +93,7 @@ void TDados::DataModuleCreate()
     try {
         nometerminal = Getcomputer();
         AbreEmpresa();
-        AbreParametro();
+        if (!m_parametroDaPartida) AbreParametro();
     } catch (...) {
         // Connected, yet the company or the settings row cannot be read (a damaged or foreign
         // database, missing rights): the program goes on as before, but says so, since every
@@ -169,7 +174,64 @@ void TDados::Rollback()
 
 void TDados::ConexaoAfterConnect()
 {
+    m_parametroDaPartida = false;
+    m_temMarcaDaPartida = false;
+    m_marcaDaPartida.clear();
+    int pendentes = 0;
+    if (m_leituraDaPartida && LerConfigDaPartida(&pendentes)) {
+        if (pendentes > 0) CriptografaSenha();
+        return;
+    }
     CriptografaSenha();
+}
+
+namespace {
+// Columns the start's read adds to the settings row (taken out of it again).
+const QLatin1String kSenhasPendentes("VIRTUAL_SENHAS_PENDENTES");
+const QLatin1String kTemConfig("VIRTUAL_TEM_CONFIG");
+} // namespace
+
+// One statement for what every program reads right after connecting: the settings row, how many
+// stored passwords wait for their protected form, and the schema's mark for the check that
+// follows (the mark's statement as a derived table, so the row comes whether CONFIG has one or
+// not). False, with nothing kept, when it cannot run (a database without the ledger, a user
+// without rights on one of the tables): each is then read by itself, as before.
+bool TDados::LerConfigDaPartida(int* senhasPendentes)
+{
+    static const QString sql =
+        QStringLiteral("SELECT K.*, C.*, (SELECT COUNT(*) FROM USUARIOS U WHERE U.ECAIXA IS DISTINCT FROM 'C') AS ") +
+        kSenhasPendentes + QStringLiteral(", CASE WHEN C.RDB$DB_KEY IS NULL THEN 0 ELSE 1 END AS ") + kTemConfig +
+        QStringLiteral(" FROM (") + TMigrador::SqlMarca() + QStringLiteral(") K LEFT JOIN CONFIG C ON 1 = 1");
+    QVariantMap linha;
+    try {
+        linha = PrimeiraLinha(sql, {TMigrador::IdMarca(), TMigrador::IdEsquemaBase()});
+    } catch (...) {
+        TLog::Passo(QStringLiteral("Banco"), QStringLiteral("leitura da partida"), TextoDaExcecaoAtual());
+        return false;
+    }
+    if (linha.isEmpty()) return false;
+    *senhasPendentes = linha.take(kSenhasPendentes).toInt();
+    const bool temConfig = linha.take(kTemConfig).toInt() == 1;
+    m_marcaDaPartida.clear();
+    for (const QString& c : TMigrador::ColunasMarca()) m_marcaDaPartida << linha.take(c).toString();
+    m_temMarcaDaPartida = true;
+    // No CONFIG row: the settings are empty, as the plain read leaves them.
+    m_parametro = temConfig ? linha : QVariantMap();
+    m_parametroDaPartida = true;
+    return true;
+}
+
+bool TDados::TomarMarcaDaPartida(QStringList* linha)
+{
+    if (!std::exchange(m_temMarcaDaPartida, false)) return false;
+    *linha = std::move(m_marcaDaPartida);
+    m_marcaDaPartida.clear();
+    return true;
+}
+
+bool TDados::TomarParametroDaPartida()
+{
+    return std::exchange(m_parametroDaPartida, false);
 }
 
 void TDados::CriptografaSenha()

@@ -77,10 +77,19 @@ public:
     void Commit();
     void Rollback();
 
-    // Runs after every successful connect.
+    // Runs after every successful connect: the stored passwords not yet in protected form are
+    // converted. Under DataModuleCreate, whether there are any comes with the start's read of the
+    // settings row (LerConfigDaPartida) instead of a statement of its own.
     void ConexaoAfterConnect();
     // Converts stored passwords that are not yet in protected form (ECAIXA <> 'C').
     void CriptografaSenha();
+    // The schema's mark (TMigrador::SqlMarca's row) as the start's read found it, once: the first
+    // look after DataModuleCreate's connection takes it (true, `linha` filled); any later look, a
+    // connection made otherwise or a start whose read failed reads the database (false).
+    bool TomarMarcaDaPartida(QStringList* linha);
+    // True once when the settings row (Parametro) was read by the start's read and not handed out
+    // yet: the first reader before the first window uses it instead of reading CONFIG again.
+    bool TomarParametroDaPartida();
 
     // --- Passwords -------------------------------------------------------------------------
     // Protected one-way form of a clear password (salted PBKDF2-HMAC-SHA256).
@@ -390,6 +399,12 @@ private:
     QVariantMap m_empresa;
     QVariantMap m_parametro;
     QVariantMap m_terminal;
+    // The start's read (DataModuleCreate): asked for, and what it left for the first look.
+    bool m_leituraDaPartida = false;
+    bool m_parametroDaPartida = false;
+    bool m_temMarcaDaPartida = false;
+    QStringList m_marcaDaPartida;
+    bool LerConfigDaPartida(int* senhasPendentes);
     mutable std::atomic<int> m_extras{0}; // further connections may be opened from worker threads
 
     // Attachment and prepared increment of ProximoNumeroFiscal (DevolverNumeroFiscal's too), made

@@ -637,9 +637,16 @@ const char* kDigestoLivro =
 
 QString TMigrador::SqlMarca()
 {
-    return QStringLiteral("SELECT M.CHECKSUM, M.DESCRICAO, B.SITUACAO, (") + QLatin1String(kDigestoLivro) +
-           QStringLiteral(") FROM RDB$DATABASE LEFT JOIN SCHEMA_MIGRACAO M ON M.ID = ? "
+    return QStringLiteral("SELECT M.CHECKSUM AS MARCA_SCRIPT, M.DESCRICAO AS MARCA_LIVRO, B.SITUACAO AS MARCA_BASE, (") +
+           QLatin1String(kDigestoLivro) +
+           QStringLiteral(") AS MARCA_LIVRO_AGORA FROM RDB$DATABASE LEFT JOIN SCHEMA_MIGRACAO M ON M.ID = ? "
                           "LEFT JOIN SCHEMA_MIGRACAO B ON B.ID = ?");
+}
+
+QStringList TMigrador::ColunasMarca()
+{
+    return {QStringLiteral("MARCA_SCRIPT"), QStringLiteral("MARCA_LIVRO"), QStringLiteral("MARCA_BASE"),
+            QStringLiteral("MARCA_LIVRO_AGORA")};
 }
 
 bool TMigrador::MarcaConfere(const QStringList& l, const QString& digestoScript)

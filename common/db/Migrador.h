@@ -133,8 +133,10 @@ public:
     static QString IdMarca() { return QStringLiteral("@script"); }
     // The one-query check: the statement (parameters IdMarca(), IdEsquemaBase()), whether its row
     // says the database is up to date with the script of digest `digestoScript`, and the digest
-    // of the script carried by the program (empty without one).
+    // of the script carried by the program (empty without one). The statement's four columns are
+    // named (ColunasMarca(), in order), so that it can stand as a derived table of another read.
     static QString SqlMarca();
+    static QStringList ColunasMarca();
     static bool MarcaConfere(const QStringList& linha, const QString& digestoScript);
     static QString DigestoEmbutido();
     // The base schema carried by the program (resources ":/db/base/*.sql"), in file order.

@@ -57,12 +57,14 @@ bool TfrmExecute::EmDiaNaConexaoCentral()
     if (!Dados || !Dados->EstaConectado()) return false;
     const QString digesto = TMigrador::DigestoEmbutido();
     if (digesto.isEmpty()) return false;
+    QStringList linha;
+    // Right after the start, the mark came with the start's read of the settings.
+    if (Dados->TomarMarcaDaPartida(&linha)) return TMigrador::MarcaConfere(linha, digesto);
     QSqlQuery q(Dados->Conexao());
     if (!q.prepare(TMigrador::SqlMarca())) return false;
     q.addBindValue(TMigrador::IdMarca());
     q.addBindValue(TMigrador::IdEsquemaBase());
     if (!q.exec() || !q.next()) return false;
-    QStringList linha;
     for (int i = 0; i < 4; ++i) linha << q.value(i).toString();
     return TMigrador::MarcaConfere(linha, digesto);
 }

@@ -3,8 +3,13 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/ui/ReproducaoTeclas.h"
 #include "tests/shell/ShellTeste.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +172,42 @@ TEST_F(Login, FormularioTeclas)
     EXPECT_TRUE(dados->vFechaPrograma);
     EXPECT_TRUE(TerminoSolicitado());
     EXPECT_FALSE(g.isVisible());
+}
+
+// The login's logo is the image CONFIG names: the login shown at the start takes the settings row
+// the start read, a login shown later reads CONFIG again.
+TEST_F(Login, LogoDoLoginDaLeituraDaPartidaEDepoisDeNovo)
+{
+    QImage largo(100, 50, QImage::Format_RGB32), alto(50, 100, QImage::Format_RGB32);
+    largo.fill(Qt::red);
+    alto.fill(Qt::blue);
+    const QString arquivoLargo = pasta.filePath(QStringLiteral("largo.png")),
+                  arquivoAlto = pasta.filePath(QStringLiteral("alto.png"));
+    ASSERT_TRUE(largo.save(arquivoLargo));
+    ASSERT_TRUE(alto.save(arquivoAlto));
+    dados->Executa(QStringLiteral("UPDATE CONFIG SET TELA_FUNDO_LOGIN = ?"), {arquivoLargo});
+    dados->Commit();
+    QTemporaryDir exe;
+    {
+        QFile ini(exe.filePath(QStringLiteral("Banco.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(testsupport::BancoIniDoTeste(arquivo));
+    }
+    TDados programa(nullptr, exe.path());
+    programa.DataModuleCreate();
+    ASSERT_TRUE(programa.EstaConectado());
+    dados->Executa(QStringLiteral("UPDATE CONFIG SET TELA_FUNDO_LOGIN = ?"), {arquivoAlto});
+    dados->Commit();
+    TDados* const antes = Dados;
+    Dados = &programa;
+    const auto tamanhoDoLogo = [] {
+        TfrmAcesso f;
+        const auto* logo = f.findChild<QLabel*>(QStringLiteral("imgLogo"));
+        return logo ? logo->pixmap().size() : QSize();
+    };
+    EXPECT_EQ(tamanhoDoLogo(), QSize(280, 140)); // the start's settings
+    EXPECT_EQ(tamanhoDoLogo(), QSize(100, 200)); // read again
+    Dados = antes;
 }
 
 // Each program's login and message boxes carry that program's name, never the path of its file.

@@ -6,6 +6,7 @@
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/CifraCredenciais.h"
 #include "common/dados/Dados.h"
+#include "common/db/Migrador.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 using testsupport::BancoTeste;
 
@@ -136,6 +138,98 @@ TEST_F(Senhas, ConvertedOnceAndVerifiable)
     EXPECT_FALSE(dados->VerificaSenhaUsuario(2, "segredo"));
     EXPECT_TRUE(dados->VerificaSenhaUsuario(2, "outra"));
     EXPECT_FALSE(dados->VerificaSenhaUsuario(99, "outra"));
+}
+
+// The start's read (DataModuleCreate): the settings row, the passwords waiting for their protected
+// form and the schema's mark come in one statement; without the ledger or the rights it needs, each
+// is read by itself as before. Either way the passwords are converted and the settings read.
+class Partida : public BancoTeste
+{
+protected:
+    // Gives user PARTIDA the reading (and the passwords' conversion) of every table the start
+    // reads but those in `semDireito`; the Banco.ini line that signs in as that user. A server
+    // knows its users (with the password the programs default to); the embedded engine takes any
+    // name.
+    static QByteArray UsuarioSem(TDados& banco, const QStringList& semDireito)
+    {
+        for (const char* t : {"USUARIOS", "CONFIG", "EMPRESA", "CIDADE", "SCHEMA_MIGRACAO"})
+            if (!semDireito.contains(QString::fromLatin1(t)))
+                banco.Executa(QStringLiteral("GRANT SELECT, UPDATE ON %1 TO PARTIDA").arg(QString::fromLatin1(t)));
+        const testsupport::ServidorTeste& servidor = testsupport::ServidorTeste::Atual();
+        if (servidor.Ativo()) banco.Executa("CREATE OR ALTER USER PARTIDA PASSWORD '" + servidor.senha + "'");
+        banco.Commit();
+        return "USER=PARTIDA\n";
+    }
+};
+
+TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndKeepsTheMarkOnce)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* preparo;    // run before the start (empty: nothing)
+        QStringList semDireito; // tables the start's user cannot read
+        bool umaLeitura;        // the one statement served the start
+        bool comConfig;         // the settings row exists
+    };
+    const Caso casos[] = {
+        {"up to date", "", {}, true, true},
+        {"no settings row", "DELETE FROM CONFIG", {}, true, false},
+        {"no right on the ledger", "", {"SCHEMA_MIGRACAO"}, false, true},
+        {"no ledger", "DROP TABLE SCHEMA_MIGRACAO", {}, false, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString banco = testsupport::CopiaDoModelo(pasta.path(), QStringLiteral("partida%1.fdb").arg(++n));
+        std::unique_ptr<TDados> outro = testsupport::ConectarBanco(banco);
+        ASSERT_TRUE(outro);
+        outro->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (1, 'maria', 'segredo', NULL)");
+        outro->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (2, 'joao', 'outra', 'N')");
+        outro->Executa("INSERT INTO CONFIG (CODIGO, TELA_FUNDO_LOGIN) VALUES (1, 'fundo.png')");
+        if (*c.preparo) outro->Executa(QString::fromLatin1(c.preparo));
+        outro->Commit();
+        const QByteArray usuario = c.semDireito.isEmpty() ? QByteArray() : UsuarioSem(*outro, c.semDireito);
+        QTemporaryDir exe;
+        escrever(exe.filePath("Banco.ini"), testsupport::BancoIniDoTeste(banco) + usuario);
+        TDados d(nullptr, exe.path());
+        d.DataModuleCreate();
+        ASSERT_TRUE(d.EstaConectado());
+        EXPECT_FALSE(d.vFechaPrograma);
+        for (int codigo : {1, 2}) {
+            EXPECT_EQ(outro->Valor("SELECT ECAIXA FROM USUARIOS WHERE CODIGO = ?", {codigo}).toString().trimmed(), "C");
+            EXPECT_TRUE(
+                TDados::SenhaProtegida(outro->Valor("SELECT SENHA FROM USUARIOS WHERE CODIGO = ?", {codigo}).toString()));
+        }
+        EXPECT_TRUE(d.VerificaSenhaUsuario(1, "segredo"));
+        EXPECT_FALSE(d.VerificaSenhaUsuario(1, "Segredo"));
+        // The settings as a read of CONFIG by itself gives them, without the read's own columns.
+        if (c.comConfig) {
+            EXPECT_EQ(d.Parametro("TELA_FUNDO_LOGIN").toString().trimmed(), "fundo.png");
+            EXPECT_EQ(d.Parametro("CODIGO"), outro->PrimeiraLinha("SELECT * FROM CONFIG").value("CODIGO"));
+        } else {
+            EXPECT_FALSE(d.Parametro("TELA_FUNDO_LOGIN").isValid());
+        }
+        EXPECT_FALSE(d.Parametro("VIRTUAL_SENHAS_PENDENTES").isValid());
+        EXPECT_FALSE(d.Parametro("MARCA_SCRIPT").isValid());
+        // The first reader takes the start's settings and mark; the next ones read again.
+        EXPECT_EQ(d.TomarParametroDaPartida(), c.umaLeitura);
+        EXPECT_FALSE(d.TomarParametroDaPartida());
+        QStringList marca;
+        EXPECT_EQ(d.TomarMarcaDaPartida(&marca), c.umaLeitura);
+        if (c.umaLeitura) {
+            QSqlQuery q(outro->Conexao());
+            ASSERT_TRUE(q.prepare(TMigrador::SqlMarca()));
+            q.addBindValue(TMigrador::IdMarca());
+            q.addBindValue(TMigrador::IdEsquemaBase());
+            ASSERT_TRUE(q.exec() && q.next());
+            QStringList direta;
+            for (int i = 0; i < 4; ++i) direta << q.value(i).toString();
+            EXPECT_EQ(marca, direta);
+            EXPECT_TRUE(TMigrador::MarcaConfere(marca, TMigrador::DigestoEmbutido()));
+        }
+        EXPECT_FALSE(d.TomarMarcaDaPartida(&marca));
+    }
 }
 
 // Reads one stored value of the older reversible form back to its password; nothing else.

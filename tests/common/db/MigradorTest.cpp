@@ -5,11 +5,13 @@
 #include "tests/common/db/CatalogoMigracoes.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <condition_variable>
 #include <memory>
@@ -282,6 +284,59 @@ TEST_F(Migrador, DigestoLevadoEhODoScriptEConexaoCentralBasta)
     EXPECT_FALSE(TfrmExecute::HaPendentes(qtd, &motivo));
     EXPECT_EQ(qtd, 0);
     EXPECT_TRUE(motivo.isEmpty());
+}
+
+// The start's read brings the mark for the first look after the program connects: the same
+// answer as the mark's own statement, for a database up to date and for one whose ledger, script
+// digest or base schema says otherwise; a change after that first look is seen by the next one.
+TEST_F(Migrador, MarcaDaLeituraDaPartidaDecideComoAConsultaPropria)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* preparo; // run on the database before the program starts (empty: nothing)
+        bool emDia;
+    };
+    const Caso casos[] = {
+        {"em dia", "", true},
+        {"bloco do livro mudado",
+         "UPDATE SCHEMA_MIGRACAO SET CHECKSUM = 'outro' WHERE ID = (SELECT MIN(ID) FROM SCHEMA_MIGRACAO WHERE ID NOT "
+         "STARTING WITH '@')",
+         false},
+        {"bloco apagado do livro",
+         "DELETE FROM SCHEMA_MIGRACAO WHERE ID = (SELECT MAX(ID) FROM SCHEMA_MIGRACAO WHERE ID NOT STARTING WITH '@')",
+         false},
+        {"marca de outro script", "UPDATE SCHEMA_MIGRACAO SET CHECKSUM = 'x' WHERE ID = '@script'", false},
+        {"sem marca", "DELETE FROM SCHEMA_MIGRACAO WHERE ID = '@script'", false},
+        {"esquema base incompleto", "UPDATE SCHEMA_MIGRACAO SET SITUACAO = 'E' WHERE ID = '@esquema_base'", false},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString banco = testsupport::CopiaDoModelo(pasta.path(), QStringLiteral("partida%1.fdb").arg(++n));
+        const FbParametros p = TfrmExecute::ParametrosDe(testsupport::ConfigDoTeste(banco));
+        if (*c.preparo) Executa(p, QString::fromLatin1(c.preparo));
+        QTemporaryDir exe;
+        {
+            QFile ini(exe.filePath("Banco.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(testsupport::BancoIniDoTeste(banco));
+        }
+        TDados programa(nullptr, exe.path());
+        programa.DataModuleCreate();
+        ASSERT_TRUE(programa.EstaConectado());
+        TDados* const antes = Dados;
+        Dados = &programa;
+        EXPECT_EQ(TfrmExecute::EmDiaNaConexaoCentral(), c.emDia);
+        // The mark's own statement, on the same connection, answers the same.
+        EXPECT_EQ(TfrmExecute::EmDiaNaConexaoCentral(), c.emDia);
+        if (c.emDia) {
+            Executa(p, "UPDATE SCHEMA_MIGRACAO SET SITUACAO = 'E' WHERE ID = (SELECT MIN(ID) FROM SCHEMA_MIGRACAO "
+                       "WHERE ID NOT STARTING WITH '@')");
+            EXPECT_FALSE(TfrmExecute::EmDiaNaConexaoCentral());
+        }
+        Dados = antes;
+    }
 }
 
 TEST_F(Migrador, TodosOsBlocosDeNovoComLivroLimpoNaoMudamAEstrutura)

@@ -92,8 +92,11 @@ void TDados::DataModuleCreate()
     }
     try {
         nometerminal = Getcomputer();
-        AbreEmpresa();
-        if (!m_parametroDaPartida) AbreParametro();
+        // The start's read has brought both (LerConfigDaPartida) unless it could not run.
+        if (!m_parametroDaPartida) {
+            AbreEmpresa();
+            AbreParametro();
+        }
     } catch (...) {
         // Connected, yet the company or the settings row cannot be read (a damaged or foreign
         // database, missing rights): the program goes on as before, but says so, since every
@@ -186,37 +189,70 @@ void TDados::ConexaoAfterConnect()
 }
 
 namespace {
-// Columns the start's read adds to the settings row (taken out of it again).
+// Columns the start's read puts between and after its parts (no table has columns of these names).
+const QLatin1String kFimMarca("VIRTUAL_FIM_MARCA");
 const QLatin1String kSenhasPendentes("VIRTUAL_SENHAS_PENDENTES");
 const QLatin1String kTemConfig("VIRTUAL_TEM_CONFIG");
+const QLatin1String kTemEmpresa("VIRTUAL_TEM_EMPRESA");
+
+// The working company's row with its city's state: of code idEmpresa (`porCodigo`), else the
+// first by code.
+QString SqlEmpresa(bool porCodigo)
+{
+    return QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                          "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE ") +
+           (porCodigo ? QStringLiteral("WHERE E.CODIGO = ?") : QStringLiteral("ORDER BY E.CODIGO"));
+}
+
+// Columns [de, ate) of the first row by upper-case name.
+QVariantMap Colunas(const TLinhasLidas& r, int de, int ate)
+{
+    QVariantMap m;
+    for (int i = de; i < ate; ++i) m.insert(r.Nomes().at(i).toUpper(), r[0].at(i));
+    return m;
+}
 } // namespace
 
-// One statement for what every program reads right after connecting: the settings row, how many
-// stored passwords wait for their protected form, and the schema's mark for the check that
-// follows (the mark's statement as a derived table, so the row comes whether CONFIG has one or
-// not). False, with nothing kept, when it cannot run (a database without the ledger, a user
-// without rights on one of the tables): each is then read by itself, as before.
+// One statement for what every program reads right after connecting: the schema's mark for the
+// check that follows (the mark's statement as a derived table, so the row comes whatever the
+// tables hold), the settings row, how many stored passwords wait for their protected form and the
+// working company's row, as AbreParametro and AbreEmpresa read them. False, with nothing kept,
+// when it cannot run (a database without the ledger, a user without rights on one of the tables):
+// each is then read by itself, as before.
 bool TDados::LerConfigDaPartida(int* senhasPendentes)
 {
-    static const QString sql =
-        QStringLiteral("SELECT K.*, C.*, (SELECT COUNT(*) FROM USUARIOS U WHERE U.ECAIXA IS DISTINCT FROM 'C') AS ") +
+    const bool porCodigo = idEmpresa > 0;
+    const QString sql =
+        QStringLiteral("SELECT K.*, 1 AS ") + kFimMarca +
+        QStringLiteral(", C.*, (SELECT COUNT(*) FROM USUARIOS U WHERE U.ECAIXA IS DISTINCT FROM 'C') AS ") +
         kSenhasPendentes + QStringLiteral(", CASE WHEN C.RDB$DB_KEY IS NULL THEN 0 ELSE 1 END AS ") + kTemConfig +
-        QStringLiteral(" FROM (") + TMigrador::SqlMarca() + QStringLiteral(") K LEFT JOIN CONFIG C ON 1 = 1");
-    QVariantMap linha;
+        QStringLiteral(", EM.* FROM (") + TMigrador::SqlMarca() +
+        QStringLiteral(") K LEFT JOIN CONFIG C ON 1 = 1 LEFT JOIN (") +
+        SqlEmpresa(porCodigo).replace(QStringLiteral(" FROM EMPRESA E "),
+                                      QStringLiteral(", 1 AS ") + kTemEmpresa + QStringLiteral(" FROM EMPRESA E ")) +
+        QStringLiteral(" ROWS 1) EM ON 1 = 1");
+    QVariantList parametros{TMigrador::IdMarca(), TMigrador::IdEsquemaBase()};
+    if (porCodigo) parametros << idEmpresa;
+    TLinhasLidas r;
     try {
-        linha = PrimeiraLinha(sql, {TMigrador::IdMarca(), TMigrador::IdEsquemaBase()});
+        TLeituraPreparada leitura(Conexao());
+        r = leitura.Consultar(sql, parametros);
     } catch (...) {
         TLog::Passo(QStringLiteral("Banco"), QStringLiteral("leitura da partida"), TextoDaExcecaoAtual());
         return false;
     }
-    if (linha.isEmpty()) return false;
-    *senhasPendentes = linha.take(kSenhasPendentes).toInt();
-    const bool temConfig = linha.take(kTemConfig).toInt() == 1;
+    const int fimMarca = r.Coluna(kFimMarca), pendentes = r.Coluna(kSenhasPendentes),
+              temConfig = r.Coluna(kTemConfig), temEmpresa = r.Coluna(kTemEmpresa);
+    if (r.empty() || fimMarca != int(TMigrador::ColunasMarca().size()) || pendentes < fimMarca ||
+        temConfig != pendentes + 1 || temEmpresa != r.Colunas() - 1)
+        return false;
+    *senhasPendentes = r[0].at(pendentes).toInt();
     m_marcaDaPartida.clear();
-    for (const QString& c : TMigrador::ColunasMarca()) m_marcaDaPartida << linha.take(c).toString();
+    for (int i = 0; i < fimMarca; ++i) m_marcaDaPartida << r[0].at(i).toString();
     m_temMarcaDaPartida = true;
-    // No CONFIG row: the settings are empty, as the plain read leaves them.
-    m_parametro = temConfig ? linha : QVariantMap();
+    // No CONFIG row, no company: empty, as the reads by themselves leave them.
+    m_parametro = r[0].at(temConfig).toInt() == 1 ? Colunas(r, fimMarca + 1, pendentes) : QVariantMap();
+    m_empresa = r[0].at(temEmpresa).toInt() == 1 ? Colunas(r, temConfig + 1, temEmpresa) : QVariantMap();
     m_parametroDaPartida = true;
     return true;
 }
@@ -310,13 +346,7 @@ QVariantMap TDados::PrimeiraLinha(const QString& sql, const QVariantList& params
 
 void TDados::AbreEmpresa()
 {
-    m_empresa =
-        idEmpresa > 0
-            ? PrimeiraLinha(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
-                                           "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE WHERE E.CODIGO = ?"),
-                            {idEmpresa})
-            : PrimeiraLinha(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
-                                           "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE ORDER BY E.CODIGO"));
+    m_empresa = idEmpresa > 0 ? PrimeiraLinha(SqlEmpresa(true), {idEmpresa}) : PrimeiraLinha(SqlEmpresa(false));
 }
 
 void TDados::AbreParametro()

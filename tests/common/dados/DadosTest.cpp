@@ -162,7 +162,7 @@ protected:
     }
 };
 
-TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndKeepsTheMarkOnce)
+TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndCompanyAndKeepsTheMarkOnce)
 {
     struct Caso
     {
@@ -170,13 +170,15 @@ TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndKeepsTheMarkOnce)
         const char* preparo;    // run before the start (empty: nothing)
         QStringList semDireito; // tables the start's user cannot read
         bool umaLeitura;        // the one statement served the start
-        bool comConfig;         // the settings row exists
+        int empresa;            // the working company asked for (0: the first)
     };
     const Caso casos[] = {
-        {"up to date", "", {}, true, true},
-        {"no settings row", "DELETE FROM CONFIG", {}, true, false},
-        {"no right on the ledger", "", {"SCHEMA_MIGRACAO"}, false, true},
-        {"no ledger", "DROP TABLE SCHEMA_MIGRACAO", {}, false, true},
+        {"up to date", "", {}, true, 0},
+        {"a company asked for", "", {}, true, 7},
+        {"no settings row", "DELETE FROM CONFIG", {}, true, 0},
+        {"no company", "DELETE FROM EMPRESA", {}, true, 0},
+        {"no right on the ledger", "", {"SCHEMA_MIGRACAO"}, false, 0},
+        {"no ledger", "DROP TABLE SCHEMA_MIGRACAO", {}, false, 7},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -187,12 +189,16 @@ TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndKeepsTheMarkOnce)
         outro->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (1, 'maria', 'segredo', NULL)");
         outro->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (2, 'joao', 'outra', 'N')");
         outro->Executa("INSERT INTO CONFIG (CODIGO, TELA_FUNDO_LOGIN) VALUES (1, 'fundo.png')");
+        outro->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, ID_CIDADE) VALUES (7, 'LOJA SETE', 'SETE', NULL)");
+        outro->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, ID_CIDADE) VALUES (3, 'LOJA TRES', 'TRES', "
+                       "(SELECT MIN(CODIGO) FROM CIDADE WHERE UF = 'RO'))");
         if (*c.preparo) outro->Executa(QString::fromLatin1(c.preparo));
         outro->Commit();
         const QByteArray usuario = c.semDireito.isEmpty() ? QByteArray() : UsuarioSem(*outro, c.semDireito);
         QTemporaryDir exe;
         escrever(exe.filePath("Banco.ini"), testsupport::BancoIniDoTeste(banco) + usuario);
         TDados d(nullptr, exe.path());
+        d.idEmpresa = c.empresa;
         d.DataModuleCreate();
         ASSERT_TRUE(d.EstaConectado());
         EXPECT_FALSE(d.vFechaPrograma);
@@ -203,15 +209,25 @@ TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndKeepsTheMarkOnce)
         }
         EXPECT_TRUE(d.VerificaSenhaUsuario(1, "segredo"));
         EXPECT_FALSE(d.VerificaSenhaUsuario(1, "Segredo"));
-        // The settings as a read of CONFIG by itself gives them, without the read's own columns.
-        if (c.comConfig) {
-            EXPECT_EQ(d.Parametro("TELA_FUNDO_LOGIN").toString().trimmed(), "fundo.png");
-            EXPECT_EQ(d.Parametro("CODIGO"), outro->PrimeiraLinha("SELECT * FROM CONFIG").value("CODIGO"));
-        } else {
-            EXPECT_FALSE(d.Parametro("TELA_FUNDO_LOGIN").isValid());
-        }
-        EXPECT_FALSE(d.Parametro("VIRTUAL_SENHAS_PENDENTES").isValid());
-        EXPECT_FALSE(d.Parametro("MARCA_SCRIPT").isValid());
+        // The settings and the company as the reads by themselves give them, every column alike,
+        // and none of the start's own columns.
+        const QVariantMap config = outro->PrimeiraLinha("SELECT * FROM CONFIG");
+        for (auto it = config.begin(); it != config.end(); ++it)
+            EXPECT_EQ(d.Parametro(it.key()), it.value()) << qPrintable(it.key());
+        EXPECT_EQ(d.Parametro("TELA_FUNDO_LOGIN").isValid(), !config.isEmpty());
+        const bool semEmpresa = QString::fromLatin1(c.preparo) == "DELETE FROM EMPRESA";
+        const QVariantMap empresa =
+            outro->PrimeiraLinha("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                                 "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE WHERE E.CODIGO = ?",
+                                 {c.empresa ? c.empresa : 3});
+        EXPECT_EQ(empresa.isEmpty(), semEmpresa);
+        for (auto it = empresa.begin(); it != empresa.end(); ++it)
+            EXPECT_EQ(d.Empresa(it.key()), it.value()) << qPrintable(it.key());
+        EXPECT_EQ(d.Empresa("VIRTUAL_UF").toString().trimmed(), semEmpresa || c.empresa ? "" : "RO");
+        EXPECT_EQ(d.Empresa("CODIGO").isValid(), !semEmpresa);
+        for (const char* propria : {"VIRTUAL_SENHAS_PENDENTES", "VIRTUAL_TEM_CONFIG", "VIRTUAL_FIM_MARCA", "MARCA_SCRIPT"})
+            EXPECT_FALSE(d.Parametro(propria).isValid()) << propria;
+        EXPECT_FALSE(d.Empresa("VIRTUAL_TEM_EMPRESA").isValid());
         // The first reader takes the start's settings and mark; the next ones read again.
         EXPECT_EQ(d.TomarParametroDaPartida(), c.umaLeitura);
         EXPECT_FALSE(d.TomarParametroDaPartida());

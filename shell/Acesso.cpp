@@ -832,10 +832,10 @@ void TfrmAcesso::PintaAtualizacao(QPainter& p, const QRect& r)
     }
 }
 
-ServicoAcesso::TResultadoLogin TAcessoPrograma::AnteciparLogin(TModoLogin modo)
+ServicoAcesso::TResultadoLogin TAcessoPrograma::AnteciparLogin(TModoLogin modo, std::function<void()> depoisDaPintura)
 {
     FTemAntecipado = false;
-    FAntecipado = MostrarLogin(nullptr, modo);
+    FAntecipado = Mostrar(modo, std::move(depoisDaPintura));
     FModoAntecipado = modo;
     FTemAntecipado = true;
     return FAntecipado;
@@ -847,8 +847,39 @@ ServicoAcesso::TResultadoLogin TAcessoPrograma::MostrarLogin(QWidget*, TModoLogi
         FTemAntecipado = false;
         return FAntecipado;
     }
+    return Mostrar(modo, {});
+}
+
+namespace {
+// Runs a task once, after the first paint of the window it watches (posted from that paint, so
+// it comes after the frame is on screen).
+class TDepoisDaPintura : public QObject
+{
+public:
+    TDepoisDaPintura(QWidget* janela, std::function<void()> tarefa) : QObject(janela), m_tarefa(std::move(tarefa))
+    {
+        janela->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest && m_tarefa) {
+            o->removeEventFilter(this);
+            QTimer::singleShot(0, this, [t = std::move(m_tarefa)] { t(); });
+            m_tarefa = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_tarefa;
+};
+} // namespace
+
+ServicoAcesso::TResultadoLogin TAcessoPrograma::Mostrar(TModoLogin modo, std::function<void()> depoisDaPintura)
+{
     TfrmAcesso login(nullptr);
     login.Tag = int(modo);
+    if (depoisDaPintura) new TDepoisDaPintura(&login, std::move(depoisDaPintura));
     TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag %1").arg(login.Tag));
     login.exec();
     return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma

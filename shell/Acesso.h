@@ -141,9 +141,13 @@ public:
     // The login of `modo` shown now, before the screen that asks for it is built (so that it is
     // the program's first window on screen); that screen's MostrarLogin of the same mode then
     // takes this answer, once, instead of showing the window again.
-    TResultadoLogin AnteciparLogin(TModoLogin modo);
+    // `depoisDaPintura` runs once the login has been painted for the first time, while it waits
+    // for the user (work the login does not need, kept off its first frame); when the login ends
+    // before that, it has not run and the caller does it.
+    TResultadoLogin AnteciparLogin(TModoLogin modo, std::function<void()> depoisDaPintura = {});
 
 private:
+    TResultadoLogin Mostrar(TModoLogin modo, std::function<void()> depoisDaPintura);
     bool FTemAntecipado = false;
     TModoLogin FModoAntecipado = TModoLogin::PontoDeVenda;
     TResultadoLogin FAntecipado = TResultadoLogin::NaoEntrou;

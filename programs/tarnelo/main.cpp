@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -29,13 +31,20 @@ int main(int argc, char** argv)
     ComporTarnelo();
 
     QObject modulos; // owner of the data modules, released after the sale screen
-    CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);
+    // The data modules are the sale screen's: made once the login is on screen, while it waits for
+    // the user (or here, when the login was not shown or ended before its first paint).
+    bool modulosCriados = false;
+    const auto criarModulos = [&modulos, &modulosCriados] {
+        if (std::exchange(modulosCriados, true)) return;
+        CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);
+    };
     // The login the sale screen asks for at its creation is shown before the screen is built, so
     // that it is on screen at once; the screen takes its answer.
     if (auto* acesso = dynamic_cast<TAcessoPrograma*>(&ServicoAcesso::Atual())) {
-        acesso->AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda);
+        acesso->AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda, criarModulos);
         if (TerminoSolicitado()) return 0;
     }
+    criarModulos();
     std::unique_ptr<QWidget> principal(CriarTelaDeVenda());
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"),
                 QStringLiteral("tarnelo | ") + principal->objectName());

@@ -5,6 +5,7 @@
 #include "tests/shell/ShellTeste.h"
 #include "tests/support/db/ServidorTeste.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -208,6 +209,33 @@ TEST_F(Login, LogoDoLoginDaLeituraDaPartidaEDepoisDeNovo)
     EXPECT_EQ(tamanhoDoLogo(), QSize(280, 140)); // the start's settings
     EXPECT_EQ(tamanhoDoLogo(), QSize(100, 200)); // read again
     Dados = antes;
+}
+
+// The point of sale's login shown before its screen runs the work handed to it once it has been
+// painted, while it waits for the user; a login ended before its first paint has not run it.
+TEST_F(Login, LoginAntecipadoFazATarefaDepoisDaPrimeiraPintura)
+{
+    dados->vZorovezida = false;
+    TAcessoPrograma acesso;
+    int feitas = 0;
+    bool loginNaTela = false;
+    QTimer::singleShot(10000, [] { SolicitarTermino(); }); // only if the login never ends
+    acesso.AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda, [&] {
+        ++feitas;
+        auto* login = qobject_cast<TfrmAcesso*>(QApplication::activeModalWidget());
+        loginNaTela = login && login->isVisible();
+        // The user leaves the login afterwards.
+        if (login) QTimer::singleShot(0, login, [login] { TReproducaoTeclas::EnviarTecla(login->CbUsuario, Qt::Key_Escape); });
+    });
+    EXPECT_EQ(feitas, 1);
+    EXPECT_TRUE(loginNaTela);
+    EXPECT_TRUE(TerminoSolicitado());
+
+    RedefinirTermino();
+    SolicitarTermino(); // the program is asked to end before the login is painted
+    int depois = 0;
+    acesso.AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda, [&] { ++depois; });
+    EXPECT_EQ(depois, 0);
 }
 
 // Each program's login and message boxes carry that program's name, never the path of its file.

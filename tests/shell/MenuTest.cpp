@@ -102,9 +102,16 @@ TEST(MenuModelo, LookUpsAndAMenuOpeningMakeTheEntriesLeftForLater)
         {"ItensDoMenu", [](QMenuBar& b) { return ItensDoMenu(&b).size() == ItensDoModelo().size(); }},
         {"menu que abre",
          [](QMenuBar& b) {
+             // It opens with its entries, the size of the same menu made at once.
+             QMenuBar inteira;
+             MontarMenuPrincipal(&inteira, [](const TItemMenu&) {});
+             QMenu* referencia = inteira.actions().at(2)->menu();
+             referencia->popup(QPoint(0, 0));
+             const QSize esperado = referencia->size();
+             referencia->hide();
              QMenu* estoque = b.actions().at(2)->menu();
              estoque->popup(QPoint(0, 0));
-             const bool cheio = !estoque->isEmpty();
+             const bool cheio = !estoque->isEmpty() && estoque->size() == esperado && esperado.height() > 100;
              estoque->hide();
              return cheio;
          }},

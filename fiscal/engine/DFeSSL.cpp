@@ -144,6 +144,11 @@ bool TDFeSSLXmlSignClass::Validar(const QString&, const QString&, QString&)
     raise(QStringLiteral("\"Validar\" não suportado em: ") + ClassName());
 }
 
+bool TDFeSSLXmlSignClass::ValidarArvore(const TFiscXmlDocument& Documento, const QString& ArqSchema, QString& MsgErro)
+{
+    return Validar(QString::fromUtf8(Documento.Xml()), ArqSchema, MsgErro);
+}
+
 bool TDFeSSLXmlSignClass::VerificarAssinatura(const QString&, QString&, const QString&, const QString&, const QString&,
                                               const QString&, const QString&, TDadosCertificado*)
 {
@@ -739,6 +744,15 @@ bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QStr
         raise(QStringLiteral("Arquivo ") + kCRLF + ArqSchema + kCRLF + QStringLiteral("Não encontrado"));
     MsgErro.clear();
     return FSSLXmlSignClass->Validar(ConteudoXML, ArqSchema, MsgErro);
+}
+
+bool TDFeSSL::ValidarArvore(const TFiscXmlDocument& Documento, const QString& ArqSchema, QString& MsgErro)
+{
+    if (ArqSchema.isEmpty()) raise(QStringLiteral("Arquivo de Schema não especificado"));
+    if (!QFileInfo::exists(ArqSchema))
+        raise(QStringLiteral("Arquivo ") + kCRLF + ArqSchema + kCRLF + QStringLiteral("Não encontrado"));
+    MsgErro.clear();
+    return FSSLXmlSignClass->ValidarArvore(Documento, ArqSchema, MsgErro);
 }
 
 bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,

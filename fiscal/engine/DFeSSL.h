@@ -57,6 +57,11 @@ public:
                                            const QString& SelectionNamespaces, const QString& IdSignature,
                                            const QString& IdAttr, const QString& IdSignatureValue);
     [[nodiscard]] virtual bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    // The schema check of a tree the document model's safe parser made of a text (the tree
+    // Validar makes of that same text), without parsing the text again. The base checks the
+    // tree's text.
+    [[nodiscard]] virtual bool ValidarArvore(const TFiscXmlDocument& Documento, const QString& ArqSchema,
+                                             QString& MsgErro);
     // Signatario (optional) receives the data of the certificate that made the signature.
     [[nodiscard]] virtual bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro,
                                                    const QString& infElement, const QString& SignatureNode,
@@ -114,6 +119,9 @@ public:
     QByteArray HTTPGet(const QString& AURL) override;
     QByteArray HTTPPost(const QByteArray& ADataToSend, const QString& AURL);
     [[nodiscard]] bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    // Validar of the text `Documento` was parsed from (by the document model's safe parser),
+    // checked on that tree.
+    [[nodiscard]] bool ValidarArvore(const TFiscXmlDocument& Documento, const QString& ArqSchema, QString& MsgErro);
     [[nodiscard]] bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {},
                                            const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
                                            const QString& IdSignature = {}, const QString& IdAttr = {},

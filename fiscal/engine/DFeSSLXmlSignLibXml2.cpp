@@ -656,6 +656,27 @@ bool validarCom(const std::shared_ptr<xmlSchema>& schema, xmlDocPtr doc, ErrosVa
     return true;
 }
 
+// The schema check of a parsed document, as Validar runs it.
+bool validarDocumento(xmlDocPtr doc, const QString& ArqSchema, QString& MsgErro)
+{
+    const QFileInfo fi(ArqSchema);
+    std::shared_ptr<xmlSchema> schema = schemaDoArquivo(fi, true, MsgErro);
+    ErrosValidacao erros;
+    int r = 0;
+    if (!schema || !validarCom(schema, doc, erros, r, MsgErro)) return false;
+    if (r != 0 && FiscSchemaPadroes::TemCaractereForaDoXml(doc)) {
+        // The swapped automata answer otherwise than the written ones only on characters XML does
+        // not allow, and accept none of them: a document valid with them is valid as written. A
+        // refused one holding such a character is checked again as written, for the same messages.
+        schema = schemaDoArquivo(fi, false, MsgErro);
+        erros = ErrosValidacao();
+        if (!schema || !validarCom(schema, doc, erros, r, MsgErro)) return false;
+    }
+    if (r == 0) return true;
+    MsgErro = erros.total > 0 ? erros.texto() : QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1114,20 +1135,19 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
         doc = proprio.get();
     }
 
-    const QFileInfo fi(ArqSchema);
-    std::shared_ptr<xmlSchema> schema = schemaDoArquivo(fi, true, MsgErro);
-    ErrosValidacao erros;
-    int r = 0;
-    if (!schema || !validarCom(schema, doc, erros, r, MsgErro)) return false;
-    if (r != 0 && FiscSchemaPadroes::TemCaractereForaDoXml(doc)) {
-        // The swapped automata answer otherwise than the written ones only on characters XML does
-        // not allow, and accept none of them: a document valid with them is valid as written. A
-        // refused one holding such a character is checked again as written, for the same messages.
-        schema = schemaDoArquivo(fi, false, MsgErro);
-        erros = ErrosValidacao();
-        if (!schema || !validarCom(schema, doc, erros, r, MsgErro)) return false;
-    }
-    if (r == 0) return true;
-    MsgErro = erros.total > 0 ? erros.texto() : QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
-    return false;
+    return validarDocumento(doc, ArqSchema, MsgErro);
 }
+
+bool TDFeSSLXmlSignLibXml2::ValidarArvore(const TFiscXmlDocument& Documento, const QString& ArqSchema,
+                                          QString& MsgErro)
+{
+    InitLibXML2();
+    MsgErro.clear();
+    xmlDocPtr doc = FiscLibXml2::Acesso::Doc(Documento);
+    if (!doc || !xmlDocGetRootElement(doc)) {
+        MsgErro = kErroRaiz;
+        return false;
+    }
+    return validarDocumento(doc, ArqSchema, MsgErro);
+}
+

@@ -41,6 +41,9 @@ public:
     // error of the run, one per line ("\r\n" between them): "Linha <n>, elemento <path>: <code> -
     // <message>".
     [[nodiscard]] bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) override;
+    // The same run on the given tree (left as it is).
+    [[nodiscard]] bool ValidarArvore(const TFiscXmlDocument& Documento, const QString& ArqSchema,
+                                     QString& MsgErro) override;
     // Without infElement the signature is looked for as when signing, then as the first one of
     // the document (an nfeProc's NFe). Every failure gives false with its text. The certificate
     // and key loaded for signing are left alone.

@@ -154,6 +154,8 @@ private:
     TFiscNFe& motor() const;
     TConfiguracoesNFe& configuracoes() const;
     QString textoParaVerificar(QString& erro) const;
+    // The reader's last parse is of exactly `nfe` (an NFe, after the declaration of the text read).
+    bool arvoreLidaE(const QString& nfe) const;
     void montarInfNFeSupl();
     // GerarXML without writing the text out: the writer's tree, alerts and file name.
     void gerarArvore();

@@ -340,6 +340,19 @@ QString NotaFiscal::textoParaVerificar(QString& erro) const
     return nfe;
 }
 
+bool NotaFiscal::arvoreLidaE(const QString& nfe) const
+{
+    const TFiscXmlNode* raiz = FNFeR->Document().Root();
+    if (!raiz || raiz->LocalName() != QLatin1String("NFe")) return false;
+    QStringView texto(FXMLOriginal);
+    if (texto.startsWith(QLatin1String("<?xml"))) {
+        const qsizetype fim = texto.indexOf(QLatin1String("?>"));
+        if (fim < 0) return false;
+        texto = texto.mid(fim + 2);
+    }
+    return texto == nfe;
+}
+
 void NotaFiscal::Validar()
 {
     TFiscNFe& m = motor();
@@ -358,7 +371,12 @@ void NotaFiscal::Validar()
         const TArquivosConfNFe& a = configuracoes().Arquivos();
         const QString pacote = a.PathSchemasPara(FNFe->Ide.dEmi);
         if (!arquivo.isEmpty() && pacote != a.PathSchemas()) arquivo = pacote + QFileInfo(arquivo).fileName();
-        valido = m.SSL().Validar(nfe, arquivo, erro);
+        // A tree read from the signed text and untouched since is checked on the reader's own parse
+        // of that text (the same safe parser Validar uses), when the text is this NFe alone.
+        if (FIntacta && arvoreLidaE(nfe))
+            valido = m.SSL().ValidarArvore(FNFeR->Document(), arquivo, erro);
+        else
+            valido = m.SSL().Validar(nfe, arquivo, erro);
     }
 
     if (valido) {

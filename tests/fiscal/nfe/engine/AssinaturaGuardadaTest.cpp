@@ -163,4 +163,38 @@ TEST(AssinaturaGuardada, SoArvoreLidaDoTextoAssinadoEmNotaNovaFicaIntacta)
     }
 }
 
+// A tree read from the signed text and untouched is checked against the schema on the reader's own
+// parse of that text: the verdict and the messages are those of the text itself, for a valid
+// document and for one the schema refuses.
+TEST(AssinaturaGuardada, ValidacaoNaArvoreLidaDizOMesmoQueNoTexto)
+{
+    nfemotor::Motor m;
+    const QString valido = documentoAssinado(m);
+    QString invalido = valido;
+    invalido.replace(QStringLiteral("<natOp>VENDA AO CONSUMIDOR</natOp>"), QStringLiteral("<natOp></natOp>"));
+    ASSERT_NE(invalido, valido);
+    for (const QString& xml : {valido, invalido}) {
+        // the same text read twice: once left as read, once with its tree reached (checked on the text)
+        QString mensagens[2];
+        bool passou[2] = {false, false};
+        for (int alcancada = 0; alcancada < 2; ++alcancada) {
+            nfemotor::Motor outro;
+            ASSERT_TRUE(outro.nfe.NotasFiscais().LoadFromString(xml));
+            NotaFiscal& n = outro.nfe.NotasFiscais()[0];
+            if (alcancada) (void)n.NFe();
+            ASSERT_EQ(n.ArvoreIntacta(), !alcancada);
+            try {
+                n.Validar();
+                passou[alcancada] = true;
+            } catch (const EFiscNFeException&) {
+                mensagens[alcancada] = n.ErroValidacaoCompleto();
+            }
+        }
+        EXPECT_EQ(passou[0], xml == valido);
+        EXPECT_EQ(passou[0], passou[1]);
+        EXPECT_EQ(mensagens[0], mensagens[1]);
+        if (xml != valido) EXPECT_TRUE(mensagens[0].contains(QLatin1String("natOp"))) << mensagens[0].toStdString();
+    }
+}
+
 } // namespace

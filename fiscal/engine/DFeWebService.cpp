@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <map>
+
 namespace {
 bool pareceBase64(const QString& s)
 {
@@ -241,9 +243,16 @@ void TDFeWebService::ExtrairResposta(const QStringList& ANomes)
     for (const QString& nome : ANomes) {
         // "<name" followed by a blank or ">", in any letter case; the answer's own prefix
         // before it when the plain name is absent.
-        const QRegularExpression abre(
-            QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)%1(?=[\\s>])[^>]*>").arg(QRegularExpression::escape(nome)),
-            QRegularExpression::CaseInsensitiveOption);
+        // compiled once per name and thread: a service asks for the same few names every time
+        thread_local std::map<QString, QRegularExpression> compiladas;
+        auto c = compiladas.find(nome);
+        if (c == compiladas.end())
+            c = compiladas
+                    .emplace(nome, QRegularExpression(QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)%1(?=[\\s>])[^>]*>")
+                                                          .arg(QRegularExpression::escape(nome)),
+                                                      QRegularExpression::CaseInsensitiveOption))
+                    .first;
+        const QRegularExpression& abre = c->second;
         auto it = abre.globalMatch(FPRetornoWS);
         QRegularExpressionMatch escolhido;
         while (it.hasNext()) {

@@ -341,8 +341,8 @@ QVariant valorDe(Comando& c, int i, unsigned int anexo, unsigned int transacao)
 class ParametrosComoTexto
 {
 public:
-    ParametrosComoTexto(const Comando& c, const QVariantList& parametros, const QString& sql,
-                        unsigned int anexo = 0, unsigned int transacao = 0)
+    ParametrosComoTexto(const Comando& c, const QVariantList& parametros, const QString& sql, unsigned int anexo = 0,
+                        unsigned int transacao = 0)
     {
         if (parametros.size() != c.parametros)
             throw ErroBanco(

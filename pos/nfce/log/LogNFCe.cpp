@@ -164,18 +164,17 @@ void TLogNFCe::GravarNaTransacao(const QSqlDatabase& db, unsigned int transacao,
         "?, ?)");
     for (const TLinhaLogNFCe& l : linhas) {
         const QString terminal = l.Terminal.isEmpty() ? TDados::Getcomputer() : l.Terminal;
-        comando.Executar(sql, {chaveOuNulo(l.FkNfceMaster), chaveOuNulo(l.FkVenda), l.Evento.left(20),
-                               l.CStat == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(l.CStat),
-                               l.XMotivo.left(1024), l.Mensagem.left(4000), m_dados.idUsuario, terminal.left(60),
-                               l.TipoEmissao.left(2), l.Chave.left(50),
-                               l.XmlRecebido.isEmpty() ? textoNulo() : QVariant(l.XmlRecebido)});
+        comando.Executar(sql,
+                         {chaveOuNulo(l.FkNfceMaster), chaveOuNulo(l.FkVenda), l.Evento.left(20),
+                          l.CStat == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(l.CStat), l.XMotivo.left(1024),
+                          l.Mensagem.left(4000), m_dados.idUsuario, terminal.left(60), l.TipoEmissao.left(2),
+                          l.Chave.left(50), l.XmlRecebido.isEmpty() ? textoNulo() : QVariant(l.XmlRecebido)});
     }
 }
 
 bool TLogNFCe::GravarNaConexao(const std::vector<TLinhaLogNFCe>& linhas)
 {
-    if (!m_threadChamador || m_threadChamador != QThread::currentThread() || !m_conexaoChamador.isOpen())
-        return false;
+    if (!m_threadChamador || m_threadChamador != QThread::currentThread() || !m_conexaoChamador.isOpen()) return false;
     try {
         // A transaction of the log's own on the caller's attachment: the caller's open one is
         // neither joined nor committed, and rows of a new key never wait on it.

@@ -916,10 +916,16 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(const TVenda& venda)
 
 QString TRegistroNFCe::SqlReivindicacao()
 {
+    return SqlReivindicacao({});
+}
+
+QString TRegistroNFCe::SqlReivindicacao(const QStringList& colunas)
+{
     return QStringLiteral("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, CHAVE = COALESCE(?, CHAVE) "
                           "WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D') "
                           "AND COALESCE(ULTIMA_TENTATIVA, TIMESTAMP '1900-01-01 00:00:00') "
-                          "< DATEADD(-1 MINUTE TO CURRENT_TIMESTAMP) RETURNING CODIGO");
+                          "< DATEADD(-1 MINUTE TO CURRENT_TIMESTAMP) RETURNING CODIGO") +
+           (colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas.join(QStringLiteral(", ")));
 }
 
 bool TRegistroNFCe::ReivindicarEnvio(FbConexao& conexao, FbTransacao& t, int codigo, const QString& chave)

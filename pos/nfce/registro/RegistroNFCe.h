@@ -94,6 +94,9 @@ public:
     // ("D") and no attempt was made within the last minute; returns the row's key, or nulls when
     // nothing was claimed.
     static QString SqlReivindicacao();
+    // The same giving back, after the key, the row's `colunas` as the claim leaves them (nulls when
+    // nothing was claimed).
+    static QString SqlReivindicacao(const QStringList& colunas);
     // The claim inside the caller's transaction on the client layer (a no-wait transaction: a
     // lock conflict raises FbErro, which means the row is held elsewhere). Nothing committed.
     // True when this transaction holds the row.

@@ -153,11 +153,11 @@ void TFilaTransmissaoNFCe::InserirLog(const QSqlDatabase& db, unsigned int trans
                                       const QString& mensagem, int venda, int nfce)
 {
     TComandoNaTransacao(db, transacao)
-        .Executar(QStringLiteral("INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, DATAHORA, EVENTO, MENSAGEM, "
-                                 "ID_TERMINAL) VALUES (GEN_ID(GEN_LOG_NFCE, 1), ?, ?, CURRENT_TIMESTAMP, ?, ?, 'FILA')"),
-                  {nfce >= 1 ? QVariant(nfce) : QVariant(QMetaType(QMetaType::Int)),
-                   venda >= 1 ? QVariant(venda) : QVariant(QMetaType(QMetaType::Int)), evento.left(20),
-                   mensagem.left(3990)});
+        .Executar(
+            QStringLiteral("INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, DATAHORA, EVENTO, MENSAGEM, "
+                           "ID_TERMINAL) VALUES (GEN_ID(GEN_LOG_NFCE, 1), ?, ?, CURRENT_TIMESTAMP, ?, ?, 'FILA')"),
+            {nfce >= 1 ? QVariant(nfce) : QVariant(QMetaType(QMetaType::Int)),
+             venda >= 1 ? QVariant(venda) : QVariant(QMetaType(QMetaType::Int)), evento.left(20), mensagem.left(3990)});
 }
 
 void TFilaTransmissaoNFCe::GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda,

@@ -22,8 +22,8 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -222,6 +222,11 @@ void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
 
 bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
 {
+    return Reservar(AFkNfceMaster, conflito, nullptr);
+}
+
+bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito, QVariantList* documento)
+{
     if (conflito) *conflito = false;
     // The claim is a transaction of its own on the service's attachment (the row's page then stays
     // in one cache instead of going back and forth to a second attachment), or on an attachment of
@@ -253,7 +258,18 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
     FbTransacao t(*FReserva, o);
     try {
         t.Iniciar();
-        const bool reservada = TRegistroNFCe::ReivindicarEnvio(*FReivindicacao, t, AFkNfceMaster);
+        bool reservada = false;
+        if (documento) {
+            // The same claim, through the connection's prepared statement, giving back the document.
+            static const QString sql = TRegistroNFCe::SqlReivindicacao(
+                {QStringLiteral("NUMERO"), QStringLiteral("CHAVE"), QStringLiteral("FK_VENDA"), QStringLiteral("XML")});
+            const QVariantList l = TComandoNaTransacao(FConexao, *t.HandlePtr())
+                                       .Executar(sql, {QVariant(QMetaType(QMetaType::QString)), AFkNfceMaster});
+            reservada = !l.isEmpty() && !l.at(0).isNull();
+            if (reservada) *documento = l.mid(1);
+        } else {
+            reservada = TRegistroNFCe::ReivindicarEnvio(*FReivindicacao, t, AFkNfceMaster);
+        }
         t.Commit();
         return reservada;
     } catch (const FbErro& e) {
@@ -261,6 +277,12 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
         if (conflito) *conflito = e.EhConflitoDeTrava();
         descarte.ativo = !e.EhConflitoDeTrava();
         throw;
+    } catch (const ErroBanco& e) {
+        t.Rollback();
+        const bool trava = e.tipo() == TipoErroBanco::Bloqueio;
+        if (conflito) *conflito = trava;
+        descarte.ativo = !trava;
+        throw FbErro(e.Message(), 0, 0);
     }
 }
 
@@ -361,21 +383,23 @@ bool TServiceNFCe::EscreverUnidade(const std::function<void(unsigned int)>& pass
             const QString fimDesfecho = QStringLiteral("Concluido sit=") + u->letra + QStringLiteral(" fechar=") +
                                         (u->fechar ? QStringLiteral("True") : QStringLiteral("False"));
             if (!comDesfecho) {
-                todas.push_back(linhaTrace(K, u->letra.isEmpty() ? QStringLiteral("SVC_APL_ERR")
-                                                                 : QStringLiteral("SVC_APL_ERR_SIT"),
-                                           erroDesfecho));
+                todas.push_back(linhaTrace(
+                    K, u->letra.isEmpty() ? QStringLiteral("SVC_APL_ERR") : QStringLiteral("SVC_APL_ERR_SIT"),
+                    erroDesfecho));
                 todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_FIM"), fimDesfecho));
             } else if (alteradas == 0) {
                 todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_RACE"),
                                            QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao")));
             } else {
                 if (!u->letra.isEmpty())
-                    todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_SIT"),
-                                               QStringLiteral("SITUACAO=") + u->letra +
-                                                   (u->autorizada ? QStringLiteral(" (estoque fiscal baixado)")
-                                                                  : QString())));
-                if (u->fechar) todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N")));
-                if (!u->protocolo.isEmpty()) todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_PROT"), u->protocolo));
+                    todas.push_back(
+                        linhaTrace(K, QStringLiteral("SVC_APL_SIT"),
+                                   QStringLiteral("SITUACAO=") + u->letra +
+                                       (u->autorizada ? QStringLiteral(" (estoque fiscal baixado)") : QString())));
+                if (u->fechar)
+                    todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N")));
+                if (!u->protocolo.isEmpty())
+                    todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_PROT"), u->protocolo));
                 if (u->gravarXml)
                     todas.push_back(linhaTrace(K, QStringLiteral("SVC_APL_XML"),
                                                QStringLiteral("len=") + QString::number(u->tamanhoXml)));
@@ -513,13 +537,14 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
         arquivos.emplace(*FFiscNFe, *rodada);
     }
 
-    // 1. The claim. Nothing is sent without it.
+    // 1. The claim, which gives back the stored document. Nothing is sent without it.
     QElapsedTimer desdeReserva;
+    QVariantList documento;
     try {
         bool conflito = false;
         bool reservada = false;
         try {
-            reservada = Reservar(AFkNfceMaster, &conflito);
+            reservada = Reservar(AFkNfceMaster, &conflito, &documento);
         } catch (const FbErro& e) {
             Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_ERR"), classe(e) + QStringLiteral(": ") + e.Texto());
             r.xMotivo = conflito ? QStringLiteral("Em processamento por outra instancia")
@@ -544,35 +569,18 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
         return r;
     }
 
-    // 2. The stored document.
-    QString numero, chave, xml;
-    int venda = 0;
-    {
-        TLinhasLidas l;
-        try {
-            TLeituraPreparada leitura(FConexao);
-            l = leitura.Consultar(QStringLiteral("SELECT NUMERO, CHAVE, FK_VENDA, XML FROM NFCE_MASTER WHERE CODIGO = ?"),
-                                  {AFkNfceMaster});
-        } catch (const std::exception& e) {
-            const QString msg = QString::fromUtf8(e.what());
-            Trace(AFkNfceMaster, QStringLiteral("SVC_ERR_SELECT"), QStringLiteral("ErroBanco: ") + msg);
-            FLog->RegistrarExcecao(AFkNfceMaster, 0,
-                                   QStringLiteral("RetransmitirContingencia: erro lendo NFCE_MASTER: ") + msg);
-            r.xMotivo = QStringLiteral("Erro lendo NFCE_MASTER: ") + msg;
-            return r;
-        }
-        if (l.empty()) {
-            Trace(AFkNfceMaster, QStringLiteral("SVC_NOTFOUND"), QStringLiteral("NFCE_MASTER nao encontrada"));
-            FLog->RegistrarExcecao(AFkNfceMaster, 0,
-                                   QStringLiteral("RetransmitirContingencia: NFCE_MASTER nao encontrada"));
-            r.xMotivo = QStringLiteral("NFCE_MASTER nao encontrada");
-            return r;
-        }
-        numero = l[0].at(0).toString();
-        chave = l[0].at(1).toString().trimmed();
-        venda = l[0].at(2).toInt();
-        xml = l[0].at(3).toString();
+    // 2. The stored document, as the claim gave it back.
+    if (documento.size() < 4) {
+        Trace(AFkNfceMaster, QStringLiteral("SVC_NOTFOUND"), QStringLiteral("NFCE_MASTER nao encontrada"));
+        FLog->RegistrarExcecao(AFkNfceMaster, 0,
+                               QStringLiteral("RetransmitirContingencia: NFCE_MASTER nao encontrada"));
+        r.xMotivo = QStringLiteral("NFCE_MASTER nao encontrada");
+        return r;
     }
+    const QString numero = documento.at(0).toString();
+    const QString chave = documento.at(1).toString().trimmed();
+    const int venda = documento.at(2).toInt();
+    const QString xml = documento.at(3).isNull() ? QString() : QString::fromUtf8(documento.at(3).toByteArray());
     Trace(AFkNfceMaster, QStringLiteral("SVC_LIDO"),
           QStringLiteral("num=%1 chave_len=%2 xml_len=%3").arg(numero).arg(chave.size()).arg(xml.size()));
     if (xml.trimmed().isEmpty()) {
@@ -588,17 +596,36 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
     PrazoDoMotor prazo(*FFiscNFe);
 
     // 2b. Keys this receipt abandoned: consulted before the replacement goes out (the rows so far
-    // are written before a consultation or a voiding goes to the authority).
-    switch (ResolverAbandonados(AFkNfceMaster, venda, r)) {
-    case TAbandonados::Adotada:
-        (void)InutilizarAbandonados(AFkNfceMaster); // the replacement's number; a failure waits for the next pass
-        return r;
-    case TAbandonados::Pendente:
-        return r;
-    case TAbandonados::Livre:
-        (void)InutilizarAbandonados(AFkNfceMaster); // a failure waits for the next pass
-        break;
-    }
+    // are written before a consultation or a voiding goes to the authority). Their reads share one
+    // read-only transaction (each statement sees what was committed before it began).
+    struct LeituraDoRecibo
+    {
+        TServiceNFCe& s;
+        std::optional<TLeituraPreparada> leitura;
+        explicit LeituraDoRecibo(TServiceNFCe& servico) : s(servico)
+        {
+            try {
+                leitura.emplace(s.FConexao);
+                s.FLeitura = &*leitura;
+            } catch (const std::exception&) {
+                // Each read opens its own and reports its failure.
+            }
+        }
+        ~LeituraDoRecibo() { s.FLeitura = nullptr; }
+    };
+    {
+        LeituraDoRecibo leituraDoRecibo(*this);
+        switch (ResolverAbandonados(AFkNfceMaster, venda, r)) {
+        case TAbandonados::Adotada:
+            (void)InutilizarAbandonados(AFkNfceMaster); // the replacement's number; a failure waits for the next pass
+            return r;
+        case TAbandonados::Pendente:
+            return r;
+        case TAbandonados::Livre:
+            (void)InutilizarAbandonados(AFkNfceMaster); // a failure waits for the next pass
+            break;
+        }
+    } // the reads' transaction ends before anything is sent
 
     // 3a. A document never signed but with its key: it may have reached the authority by
     // another road, so it is consulted, not sent.
@@ -756,7 +783,8 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
     };
     std::vector<Abandonado> pendentes;
     try {
-        TLeituraPreparada leitura(FConexao);
+        std::optional<TLeituraPreparada> propria;
+        TLeituraPreparada& leitura = FLeitura ? *FLeitura : propria.emplace(FConexao);
         const TLinhasLidas l = leitura.Consultar(
             QStringLiteral("SELECT CODIGO, NUMERO, CHAVE, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? "
                            "AND SITUACAO = 'P' ORDER BY CODIGO"),
@@ -899,7 +927,8 @@ int TServiceNFCe::InutilizarAbandonados(int K)
     };
     std::vector<Numero> numeros;
     try {
-        TLeituraPreparada leitura(FConexao);
+        std::optional<TLeituraPreparada> propria;
+        TLeituraPreparada& leitura = FLeitura ? *FLeitura : propria.emplace(FConexao);
         // The receipt's own, and those of receipts no longer pending (no pass comes back to them:
         // a voiding that got no answer after the receipt was settled).
         const TLinhasLidas l = leitura.Consultar(
@@ -1105,9 +1134,9 @@ void TServiceNFCe::RegistrarTentativa(int AFkNfceMaster, int ACStat, const QStri
         return;
     }
     QString erro;
-    const bool registrada = Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET ") + campos +
-                                          QStringLiteral(" WHERE CODIGO = ?"),
-                                      params + QVariantList{AFkNfceMaster}, nullptr, &erro);
+    const bool registrada =
+        Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET ") + campos + QStringLiteral(" WHERE CODIGO = ?"),
+                  params + QVariantList{AFkNfceMaster}, nullptr, &erro);
     // Without it the queue sees no attempt and tries again at its next pass.
     if (!registrada) Trace(AFkNfceMaster, QStringLiteral("SVC_TENT_ERR"), erro);
 }

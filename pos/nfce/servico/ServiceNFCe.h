@@ -43,6 +43,7 @@
 
 class FbComando;
 class FbConexao;
+class TLeituraPreparada;
 class TRodadaFila;
 class TDados;
 class TFiscNFeServicos;
@@ -112,6 +113,9 @@ public:
 
 private:
     struct TUnidadeRecibo;
+    // The claim; with `documento`, the claim's statement also gives back the stored NUMERO, CHAVE,
+    // FK_VENDA and XML of a claimed row (read in the claim's transaction).
+    bool Reservar(int AFkNfceMaster, bool* conflito, QVariantList* documento);
     TResultadoTransmissaoNFCe Retransmitir(int AFkNfceMaster, TLogNFCe::Lote& lote);
     // The receipt's unit as the call ends: with the rest of the batch's rows, left open in the
     // queue's pass or written now.
@@ -139,5 +143,6 @@ private:
     std::unique_ptr<FbComando> FReivindicacao; // the claim's statement, prepared once on FReserva
     std::unique_ptr<TUnidadeRecibo> FUnidade;  // the receipt's writes after the answer, not written yet
     TLogNFCe::Lote* FLote = nullptr;           // the batch of the receipt in hand
-    TRodadaFila* FRodadaUnidade = nullptr;       // the pass the unit is left open in
+    TLeituraPreparada* FLeitura = nullptr;     // the receipt's reads before the send, one transaction
+    TRodadaFila* FRodadaUnidade = nullptr;     // the pass the unit is left open in
 };

@@ -253,7 +253,9 @@ TEST_F(ComandosPreparados, ParametroBlobDeQualquerTamanho)
     {
         int k;
         QVariant texto;
-    } casos[] = {{50, grande}, {51, QStringLiteral("curto ç")}, {52, QString(QLatin1String(""))},
+    } casos[] = {{50, grande},
+                 {51, QStringLiteral("curto ç")},
+                 {52, QString(QLatin1String(""))},
                  {53, QVariant(QMetaType(QMetaType::QString))}};
     {
         TransacaoDados t(db);

@@ -6,15 +6,51 @@
 // takes the outcome with it. The log opens no connection of its own.
 #include "tests/pos/nfce/servico/ServicoTeste.h"
 
+#include "simulacao/TestPki.h"
+#include "tests/support/ModoFilho.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 using testsupport::SefazLocal;
+
+namespace {
+
+// A back office whose pass ends the process the moment the callback has the first receipt's answer,
+// before the queue concludes the receipt. Arguments: database, services directory, document folder,
+// the parent's test CA and client certificate files.
+const bool g_filhoMorre = testsupport::RegistrarFilho(QStringLiteral("fila-morre-apos-resposta"), [](const QStringList& a) {
+    testsupport::RaizesDeTeste raizes({a.value(3)});
+    TTimeZoneConf fuso;
+    fuso.SetModoDeteccao(tzPCN);
+    DefinirTimeZoneGlobal(fuso);
+    auto d = testsupport::ConectarBanco(a.value(0));
+    if (!d) return 2;
+    QFile pfx(a.value(4));
+    if (!pfx.open(QIODevice::ReadOnly)) return 3;
+    const TCallbackRetransmissao cb =
+        servicoteste::CallbackRetransmissao(d.get(), a.value(1), a.value(2), pfx.readAll());
+    TFilaTransmissaoNFCe fila(d->Conexao(), [cb](int venda, int nfce) {
+        (void)cb(venda, nfce);
+        std::fflush(stdout);
+        _exit(9);
+        return false;
+    });
+    fila.ProcessarAgora();
+    return fila.AguardarRodada(120000) ? 0 : 4;
+});
+
+} // namespace
 
 class UnidadeDoReciboTeste : public ServicoNFCeTeste
 {
@@ -43,8 +79,10 @@ protected:
                 QSqlQuery q(db);
                 q.prepare(QStringLiteral("SELECT SITUACAO FROM NFCE_MASTER WHERE CODIGO = ?"));
                 q.addBindValue(codigo);
-                if (q.exec() && q.next()) s = q.value(0).toString().trimmed();
-                else s = QStringLiteral("erro: ") + q.lastError().text();
+                if (q.exec() && q.next())
+                    s = q.value(0).toString().trimmed();
+                else
+                    s = QStringLiteral("erro: ") + q.lastError().text();
             } else {
                 s = QStringLiteral("erro: ") + db.lastError().text();
             }
@@ -214,4 +252,42 @@ TEST_F(UnidadeDoReciboTeste, EstoqueFiscalETentativaComODesfecho)
     EXPECT_TRUE(Linha(2).value(3).isEmpty()) << "nothing of the outcome on a row settled elsewhere";
     EXPECT_EQ(Valor("SELECT TENTATIVAS_TRANSMISSAO FROM NFCE_MASTER WHERE CODIGO = 2").toInt(), 1);
     EXPECT_TRUE(Trace(2).contains("SVC_APL_RACE"));
+}
+
+// A program that ends after the authority authorised a receipt but before the queue concluded it
+// stores nothing of the outcome: the claim it committed keeps the receipt for its minute, then the
+// next pass sends it again, consults the duplicate and stores the first protocol; the authority
+// authorised the key once.
+TEST_F(UnidadeDoReciboTeste, FimDoProgramaAntesDeConcluirDeixaOReciboParaAProximaRodada)
+{
+    const QString chave = Pendente(1, 941).chave;
+    dados->Commit();
+    const auto& pki = testsupport::TestPki::get();
+    QProcess filho;
+    filho.start(QCoreApplication::applicationFilePath(),
+                testsupport::ArgumentosFilho(QStringLiteral("fila-morre-apos-resposta"),
+                                             {arquivo, ini, docs.path(), pki.caFile, pki.clientePfxFile}));
+    ASSERT_TRUE(filho.waitForFinished(120000));
+    ASSERT_EQ(filho.exitCode(), 9) << filho.readAllStandardError().toStdString();
+    const SefazLocal::Protocolo primeiro = sefaz.protocoloDe(chave);
+    ASSERT_EQ(primeiro.cStat, 100);
+    EXPECT_EQ(Linha(1).value(0), "O");
+    EXPECT_TRUE(Linha(1).value(3).isEmpty());
+    EXPECT_EQ(Valor("SELECT TENTATIVAS_TRANSMISSAO FROM NFCE_MASTER WHERE CODIGO = 1").toInt(), 0);
+    EXPECT_TRUE(Trace(1).contains("SVC_PRE_ENVIAR")) << "the rows before the request were committed";
+    EXPECT_FALSE(Trace(1).contains("SVC_APL_FIM"));
+
+    // Within the claim's minute the next pass leaves it; after it, the duplicate settles it.
+    Rodada();
+    EXPECT_EQ(EnviosDaChave(chave), 1);
+    Exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE CODIGO = 1");
+    dados->Commit();
+    Rodada();
+    EXPECT_EQ(Linha(1), (QStringList{"T", "N", "N", primeiro.nProt, chave}));
+    EXPECT_EQ(EnviosDaChave(chave), 2);
+    int autorizacoes = 0;
+    for (const auto& req : sefaz.requisicoes())
+        if (req.servico == SefazLocal::Servico::Autorizacao && req.resposta.contains("<cStat>100</cStat>"))
+            ++autorizacoes;
+    EXPECT_EQ(autorizacoes, 1);
 }

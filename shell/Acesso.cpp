@@ -316,8 +316,9 @@ void TfrmAcesso::CarregarListas()
     CbUsuario->clear();
     CbEmpresa->clear();
     try {
-        for (const auto& e : FLogin->Empresas()) CbEmpresa->addItem(e.texto, e.codigo);
-        for (const auto& u : FLogin->UsuariosAtivos()) CbUsuario->addItem(u.texto, u.codigo);
+        const TConsultasAcesso::TListas listas = FLogin->Listas();
+        for (const auto& e : listas.empresas) CbEmpresa->addItem(e.texto, e.codigo);
+        for (const auto& u : listas.usuarios) CbUsuario->addItem(u.texto, u.codigo);
     } catch (const std::exception& e) {
         TLog::Erro(QStringLiteral("Acesso"), QStringLiteral("listas do login"), QString::fromUtf8(e.what()));
     }

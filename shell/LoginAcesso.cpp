@@ -15,6 +15,11 @@ QVector<TLoginAcesso::TOpcao> TLoginAcesso::UsuariosAtivos() const
     return m_consultas.UsuariosAtivos();
 }
 
+TConsultasAcesso::TListas TLoginAcesso::Listas() const
+{
+    return m_consultas.Listas();
+}
+
 QVector<TLoginAcesso::TOpcao> TLoginAcesso::Empresas() const
 {
     return m_consultas.Empresas();

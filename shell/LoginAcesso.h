@@ -31,6 +31,8 @@ public:
     // Active users by login (the user picker) and every company by trade name (the company picker).
     QVector<TOpcao> UsuariosAtivos() const;
     QVector<TOpcao> Empresas() const;
+    // Both lists in one read (the login window's, before it is shown).
+    TConsultasAcesso::TListas Listas() const;
 
     // The confirmation. `senha` is upper-cased here as the field delivers it. Messages go
     // through the dialog service; on NaoECaixa and TerminalNaoCadastrado the data module's

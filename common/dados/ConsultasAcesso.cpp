@@ -1,6 +1,7 @@
 #include "common/dados/ConsultasAcesso.h"
 
 #include "common/dados/Dados.h"
+#include "common/db/ComandosPreparados.h"
 
 #include <QSqlQuery>
 
@@ -21,6 +22,23 @@ QVector<TConsultasAcesso::TOpcao> TConsultasAcesso::Empresas() const
     QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, FANTASIA FROM EMPRESA ORDER BY FANTASIA"));
     while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
     return r;
+}
+
+TConsultasAcesso::TListas TConsultasAcesso::Listas() const
+{
+    TLeituraPreparada leitura(m_dados.Conexao());
+    const auto opcoes = [&leitura](const QString& sql) {
+        QVector<TOpcao> r;
+        const TLinhasLidas linhas = leitura.Consultar(sql);
+        r.reserve(qsizetype(linhas.size()));
+        for (std::size_t i = 0; i < linhas.size(); ++i)
+            r.append({linhas[i].at(0).toInt(), linhas[i].at(1).toString().trimmed()});
+        return r;
+    };
+    TListas l;
+    l.empresas = opcoes(QStringLiteral("SELECT CODIGO, FANTASIA FROM EMPRESA ORDER BY FANTASIA"));
+    l.usuarios = opcoes(QStringLiteral("SELECT CODIGO, LOGIN FROM USUARIOS WHERE ATIVO = 'S' ORDER BY LOGIN"));
+    return l;
 }
 
 std::optional<TConsultasAcesso::TUsuario> TConsultasAcesso::Usuario(const QString& login) const

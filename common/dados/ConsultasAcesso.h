@@ -29,6 +29,13 @@ public:
     // Active users by login (the user picker) and every company by trade name (the company picker).
     QVector<TOpcao> UsuariosAtivos() const;
     QVector<TOpcao> Empresas() const;
+    // Both pickers' lists, as the two above give them, in one read (one transaction, the
+    // connection's prepared statements): what the login window reads before it is shown.
+    struct TListas
+    {
+        QVector<TOpcao> usuarios, empresas;
+    };
+    TListas Listas() const;
     // The user of a login (none when no row has it).
     std::optional<TUsuario> Usuario(const QString& login) const;
     // Whether the user may see the sale screen (menu "MnTarnelo"), the right of a cashier.

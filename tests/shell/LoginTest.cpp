@@ -109,10 +109,34 @@ TEST_F(Login, SupervisorFlagAndPickerListsFollowTheUsers)
 {
     NovoUsuario(2, QStringLiteral("MARIA"), QStringLiteral("SENHA2"));
     NovoUsuario(4, QStringLiteral("INATIVO"), QStringLiteral("SENHA4"), false, false);
+    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA) VALUES (9, 'OUTRA', 'ANEXO')");
+    dados->Commit();
     TLoginAcesso login(*dados);
     QStringList nomes;
     for (const auto& u : login.UsuariosAtivos()) nomes << u.texto;
     EXPECT_EQ(nomes, (QStringList{"MARIA", "SUPERVISOR"}));
+    // The login window's one read gives both lists as the two reads do, and its pickers show them.
+    const auto textos = [](const QVector<TLoginAcesso::TOpcao>& l) {
+        QStringList r;
+        for (const auto& o : l) r << QString::number(o.codigo) + QLatin1Char(' ') + o.texto;
+        return r;
+    };
+    const TConsultasAcesso::TListas listas = login.Listas();
+    EXPECT_EQ(textos(listas.usuarios), textos(login.UsuariosAtivos()));
+    EXPECT_EQ(textos(listas.empresas), textos(login.Empresas()));
+    EXPECT_EQ(textos(listas.empresas), (QStringList{"9 ANEXO", "1 LOJA DEMONSTRACAO"}));
+    {
+        TfrmAcesso f;
+        QStringList usuarios, empresas;
+        for (int i = 0; i < f.CbUsuario->count(); ++i)
+            usuarios << f.CbUsuario->itemData(i).toString() + QLatin1Char(' ') + f.CbUsuario->itemText(i);
+        for (int i = 0; i < f.CbEmpresa->count(); ++i)
+            empresas << f.CbEmpresa->itemData(i).toString() + QLatin1Char(' ') + f.CbEmpresa->itemText(i);
+        EXPECT_EQ(usuarios, textos(listas.usuarios));
+        EXPECT_EQ(empresas, textos(listas.empresas));
+    }
+    dados->Executa("DELETE FROM EMPRESA WHERE CODIGO = 9");
+    dados->Commit();
     dados->vZorovezida = true;
     ASSERT_EQ(int(login.Confirmar(1, "SUPERVISOR", "SENHA1", 1)), int(R::Entrou));
     EXPECT_TRUE(dados->eSupervisor);

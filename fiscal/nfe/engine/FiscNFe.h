@@ -121,6 +121,9 @@ public:
     bool ArvoreIntacta() const { return FIntacta; }
     // Schema validation; raises EFiscNFeException on failure.
     void Validar();
+    // Whether Validar checks the tree the reader made of the signed text (read from it, untouched
+    // since, and that text is the NFe checked) instead of parsing the text again.
+    bool ValidaNaArvoreLida() const;
     // Signature check; false with ErroValidacao set on failure, raises nothing itself.
     [[nodiscard]] bool VerificarAssinatura();
     // The tax authority's business rules on the document, against the engine's clock in its
@@ -154,7 +157,7 @@ private:
     TFiscNFe& motor() const;
     TConfiguracoesNFe& configuracoes() const;
     QString textoParaVerificar(QString& erro) const;
-    // The reader's last parse is of exactly `nfe` (an NFe, after the declaration of the text read).
+    // The reader's last parse is of exactly the text `nfe` (an NFe).
     bool arvoreLidaE(const QString& nfe) const;
     void montarInfNFeSupl();
     // GerarXML without writing the text out: the writer's tree, alerts and file name.

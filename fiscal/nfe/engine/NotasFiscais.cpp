@@ -343,14 +343,15 @@ QString NotaFiscal::textoParaVerificar(QString& erro) const
 bool NotaFiscal::arvoreLidaE(const QString& nfe) const
 {
     const TFiscXmlNode* raiz = FNFeR->Document().Root();
-    if (!raiz || raiz->LocalName() != QLatin1String("NFe")) return false;
-    QStringView texto(FXMLOriginal);
-    if (texto.startsWith(QLatin1String("<?xml"))) {
-        const qsizetype fim = texto.indexOf(QLatin1String("?>"));
-        if (fim < 0) return false;
-        texto = texto.mid(fim + 2);
-    }
-    return texto == nfe;
+    return raiz && raiz->LocalName() == QLatin1String("NFe") && FNFeR->Arquivo == nfe;
+}
+
+bool NotaFiscal::ValidaNaArvoreLida() const
+{
+    if (!FIntacta) return false;
+    QString erro;
+    const QString nfe = textoParaVerificar(erro);
+    return !nfe.isEmpty() && arvoreLidaE(nfe);
 }
 
 void NotaFiscal::Validar()
@@ -372,7 +373,8 @@ void NotaFiscal::Validar()
         const QString pacote = a.PathSchemasPara(FNFe->Ide.dEmi);
         if (!arquivo.isEmpty() && pacote != a.PathSchemas()) arquivo = pacote + QFileInfo(arquivo).fileName();
         // A tree read from the signed text and untouched since is checked on the reader's own parse
-        // of that text (the same safe parser Validar uses), when the text is this NFe alone.
+        // of that text (the same safe parser Validar uses, the same bytes), when the text is the
+        // NFe checked here.
         if (FIntacta && arvoreLidaE(nfe))
             valido = m.SSL().ValidarArvore(FNFeR->Document(), arquivo, erro);
         else

@@ -183,6 +183,7 @@ TEST(AssinaturaGuardada, ValidacaoNaArvoreLidaDizOMesmoQueNoTexto)
             NotaFiscal& n = outro.nfe.NotasFiscais()[0];
             if (alcancada) (void)n.NFe();
             ASSERT_EQ(n.ArvoreIntacta(), !alcancada);
+            ASSERT_EQ(n.ValidaNaArvoreLida(), !alcancada);
             try {
                 n.Validar();
                 passou[alcancada] = true;

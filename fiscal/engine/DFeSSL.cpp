@@ -737,20 +737,26 @@ QString TDFeSSL::Assinar(TFiscXmlDocument&& Documento, const QString& docElement
                                                     SelectionNamespaces, IdSignature, IdAttr, IdSignatureValue);
 }
 
-bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro)
+namespace {
+// A schema check needs its schema file named and present.
+void ExigirArquivoDeSchema(const QString& ArqSchema)
 {
     if (ArqSchema.isEmpty()) raise(QStringLiteral("Arquivo de Schema não especificado"));
     if (!QFileInfo::exists(ArqSchema))
         raise(QStringLiteral("Arquivo ") + kCRLF + ArqSchema + kCRLF + QStringLiteral("Não encontrado"));
+}
+} // namespace
+
+bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro)
+{
+    ExigirArquivoDeSchema(ArqSchema);
     MsgErro.clear();
     return FSSLXmlSignClass->Validar(ConteudoXML, ArqSchema, MsgErro);
 }
 
 bool TDFeSSL::ValidarArvore(const TFiscXmlDocument& Documento, const QString& ArqSchema, QString& MsgErro)
 {
-    if (ArqSchema.isEmpty()) raise(QStringLiteral("Arquivo de Schema não especificado"));
-    if (!QFileInfo::exists(ArqSchema))
-        raise(QStringLiteral("Arquivo ") + kCRLF + ArqSchema + kCRLF + QStringLiteral("Não encontrado"));
+    ExigirArquivoDeSchema(ArqSchema);
     MsgErro.clear();
     return FSSLXmlSignClass->ValidarArvore(Documento, ArqSchema, MsgErro);
 }

@@ -1,11 +1,17 @@
 #include "shell/Principal.h"
+#include "shell/Acesso.h"
+#include "shell/Menu.h"
 #include "shell/Splash.h"
 #include "common/ui/ReproducaoTeclas.h"
 #include "tests/shell/ShellTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSet>
 #include <QTimer>
@@ -82,6 +88,40 @@ protected:
     ServicoFalso* servico = nullptr;
     FilaFalsa* fila = nullptr;
     std::function<bool(int, int)> retransmitir;
+
+    // Watches for the login window and, once it is on screen and loaded, runs noLogin (what a test
+    // reads while the login is up) and signs in as MARIA.
+    struct EntradaDeMaria
+    {
+        explicit EntradaDeMaria(std::function<void()> noLogin = {})
+        {
+            vigia.setInterval(10);
+            QObject::connect(&vigia, &QTimer::timeout, [this, noLogin = std::move(noLogin)] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* f = qobject_cast<TfrmAcesso*>(w);
+                    if (!f || !f->isVisible() || f->Carregando()) continue;
+                    vigia.stop();
+                    if (noLogin) noLogin();
+                    f->CbUsuario->setCurrentIndex(f->CbUsuario->findText("MARIA"));
+                    f->edtsenha->setText("SENHA2");
+                    f->cxButtonConfirmaClick();
+                    logou = true;
+                    return;
+                }
+            });
+            vigia.start();
+        }
+        // Runs the events until the sign-in is done or 15 s have gone.
+        bool Esperar()
+        {
+            QElapsedTimer t;
+            t.start();
+            while (!logou && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return logou;
+        }
+        QTimer vigia;
+        bool logou = false;
+    };
 };
 
 } // namespace
@@ -208,15 +248,6 @@ TEST(TeclasGravadas, KeyNamesAndTextAreToldApart)
     EXPECT_EQ(TReproducaoTeclas::TeclaDaLinha("Ctrl+D").keyboardModifiers(), Qt::ControlModifier);
 }
 
-#include "shell/Acesso.h"
-#include "shell/Menu.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QElapsedTimer>
-#include <QMenuBar>
-
 // "Trocar de Usuário": the login again, then the header, registry, rights and menus of the new
 // user; the terminal row gets the active company.
 TEST_F(Principal, UserSwitchReloadsRightsAndHeader)
@@ -226,25 +257,10 @@ TEST_F(Principal, UserSwitchReloadsRightsAndHeader)
     dados->Commit();
     dados->vZorovezida = true;
     TfrmPrincipal janela;
-    bool logou = false;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* f = qobject_cast<TfrmAcesso*>(w);
-            if (!f || !f->isVisible() || f->Carregando()) continue;
-            vigia.stop();
-            f->CbUsuario->setCurrentIndex(f->CbUsuario->findText("MARIA"));
-            f->edtsenha->setText("SENHA2");
-            f->cxButtonConfirmaClick();
-            logou = true;
-            return;
-        }
-    });
-    vigia.start();
+    EntradaDeMaria entrada;
     AcaoDoMenu(janela.menuBar(), "MnTroca")->trigger();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(logou);
+    EXPECT_TRUE(entrada.logou);
     EXPECT_EQ(dados->idUsuario, 2);
     EXPECT_EQ(janela.windowTitle(), "Zorovezida | LOJA DEMONSTRACAO");
     EXPECT_EQ(janela.PainelStatus(2)->text(), "Usuário: MARIA");
@@ -283,31 +299,14 @@ TEST_F(Principal, TerminalRowAndSettingsComeAfterTheFirstPaintBeforeTheLogin)
     dados->Commit();
     int linhasNoLogin = -1;
     QString terminalNoLogin, linkNoLogin;
-    bool logou = false;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* f = qobject_cast<TfrmAcesso*>(w);
-            if (!f || !f->isVisible() || f->Carregando()) continue;
-            vigia.stop();
-            ordem << QStringLiteral("login");
-            linhasNoLogin = linhas();
-            terminalNoLogin = dados->Terminal(QStringLiteral("NOME")).toString().trimmed();
-            linkNoLogin = dados->Parametro(QStringLiteral("LINK_TREINAMENTO")).toString().trimmed();
-            f->CbUsuario->setCurrentIndex(f->CbUsuario->findText("MARIA"));
-            f->edtsenha->setText("SENHA2");
-            f->cxButtonConfirmaClick();
-            logou = true;
-            return;
-        }
+    EntradaDeMaria entrada([&] {
+        ordem << QStringLiteral("login");
+        linhasNoLogin = linhas();
+        terminalNoLogin = dados->Terminal(QStringLiteral("NOME")).toString().trimmed();
+        linkNoLogin = dados->Parametro(QStringLiteral("LINK_TREINAMENTO")).toString().trimmed();
     });
-    vigia.start();
     janela.show();
-    QElapsedTimer t;
-    t.start();
-    while (!logou && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(logou);
+    ASSERT_TRUE(entrada.Esperar());
     EXPECT_TRUE(janela.TerminalRegistrado());
     EXPECT_EQ(ordem, (QStringList{"tarefa 1", "login"}));
     EXPECT_EQ(linhasNoLogin, 1);
@@ -358,28 +357,9 @@ TEST_F(Principal, MenuEntriesComeAfterTheFirstPaintOnceBeforeTheLogin)
     QMenuBar inteira;
     MontarMenuPrincipal(&inteira, [](const TItemMenu&) {});
     QStringList nomesNoLogin;
-    bool logou = false;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* f = qobject_cast<TfrmAcesso*>(w);
-            if (!f || !f->isVisible() || f->Carregando()) continue;
-            vigia.stop();
-            nomesNoLogin = shellteste::NomesDasAcoes(*barra);
-            f->CbUsuario->setCurrentIndex(f->CbUsuario->findText("MARIA"));
-            f->edtsenha->setText("SENHA2");
-            f->cxButtonConfirmaClick();
-            logou = true;
-            return;
-        }
-    });
-    vigia.start();
+    EntradaDeMaria entrada([&] { nomesNoLogin = shellteste::NomesDasAcoes(*barra); });
     janela.show();
-    QElapsedTimer t;
-    t.start();
-    while (!logou && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(logou);
+    ASSERT_TRUE(entrada.Esperar());
     EXPECT_EQ(nomesNoLogin, shellteste::NomesDasAcoes(inteira));
     EXPECT_EQ(shellteste::NomesDasAcoes(*barra), shellteste::NomesDasAcoes(inteira));
     DesabilitaMenus(*dados, &inteira);

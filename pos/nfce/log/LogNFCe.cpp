@@ -279,8 +279,8 @@ void TLogNFCe::GravarLinhas(const std::vector<TLinhaLogNFCe>& linhas)
     }
 }
 
-void TLogNFCe::GravarDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento, const QString& AMensagem,
-                                 const QString& ATerminal)
+TLinhaLogNFCe TLogNFCe::LinhaDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento,
+                                        const QString& AMensagem, const QString& ATerminal)
 {
     TLinhaLogNFCe l;
     l.FkNfceMaster = AFkNfceMaster;
@@ -288,7 +288,13 @@ void TLogNFCe::GravarDiagnostico(int AFkNfceMaster, int AFkVenda, const QString&
     l.Evento = AEvento;
     l.Mensagem = AMensagem.left(3990);
     l.Terminal = ATerminal;
-    Gravar(l);
+    return l;
+}
+
+void TLogNFCe::GravarDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento, const QString& AMensagem,
+                                 const QString& ATerminal)
+{
+    Gravar(LinhaDiagnostico(AFkNfceMaster, AFkVenda, AEvento, AMensagem, ATerminal));
 }
 
 void TLogNFCe::RegistrarEnvio(int AFkNfceMaster, int AFkVenda, const QString& ATipoEmissao, const QString& AMensagem)

@@ -90,6 +90,9 @@ public:
     // sale, event and a message cut to 3990. Never raises.
     void GravarDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento, const QString& AMensagem,
                            const QString& ATerminal);
+    // That row, not written (for a caller that writes it with other work).
+    static TLinhaLogNFCe LinhaDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento,
+                                          const QString& AMensagem, const QString& ATerminal);
 
     // Gathers the rows this thread writes while it lives; Descarregar() writes them now (before
     // a step that may take long, so the rows so far are durable), the end writes the rest.

@@ -76,12 +76,7 @@ private:
 // A trace row of the service, as Trace writes it.
 TLinhaLogNFCe linhaTrace(int nfce, const QString& evento, const QString& mensagem)
 {
-    TLinhaLogNFCe l;
-    l.FkNfceMaster = nfce;
-    l.Evento = evento;
-    l.Mensagem = mensagem.left(3990);
-    l.Terminal = QStringLiteral("SVC_DBG");
-    return l;
+    return TLogNFCe::LinhaDiagnostico(nfce, 0, evento, mensagem, QStringLiteral("SVC_DBG"));
 }
 
 // The attempt's columns: one more attempt now, its status (kept when 0 and no text) and text.
@@ -164,7 +159,7 @@ TServiceNFCe::~TServiceNFCe()
 
 void TServiceNFCe::Trace(int nfce, const QString& evento, const QString& mensagem)
 {
-    FLog->GravarDiagnostico(nfce, 0, evento, mensagem, QStringLiteral("SVC_DBG"));
+    FLog->Gravar(linhaTrace(nfce, evento, mensagem));
 }
 
 bool TServiceNFCe::RepetirAposBloqueio(const std::function<int()>& unidade, int* linhas, QString* erro)

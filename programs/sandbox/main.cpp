@@ -182,10 +182,9 @@ int main(int argc, char** argv)
     QDir().mkpath(pasta + QStringLiteral("/emails"));
     QTimer relogio;
     QObject::connect(&relogio, &QTimer::timeout, &app, [&] {
-        if (g_parar) {
-            app.quit();
-            return;
-        }
+        // Asked to stop: what came since the last round is still told (a receipt sent just before
+        // the stop has its line), then the loop ends.
+        const bool parar = g_parar;
         const auto mensagens = smtp->Mensagens();
         for (; emails < mensagens.size(); ++emails) {
             const QString nome =
@@ -216,6 +215,10 @@ int main(int argc, char** argv)
         if (impressora->recibos() != recibos) {
             recibos = impressora->recibos();
             dizer(QStringLiteral("recibo impresso -> %1.txt").arg(impressora->ultimo()));
+        }
+        if (parar) {
+            app.quit();
+            return;
         }
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
         for (const std::string& txid : psp->txids())

@@ -267,6 +267,13 @@ public:
     // The switch: stores "S"/"N"; false (after "Falha ao salvar flag: ...") when it failed, or
     // when the user has no edit right (nothing stored).
     bool DefinirRetransmissao(bool ligada);
+    // CONFIG.NFCE_FILA_TRABALHADORES as the queue reads it at each pass: receipts it sends at the
+    // same time (null, no row or a failed read: 1).
+    int TrabalhadoresFila() const;
+    // Stores it, clamped to what the queue takes (1..8); false (after "Falha ao salvar
+    // transmissoes simultaneas: ...") when it failed or without the edit right (nothing stored).
+    bool DefinirTrabalhadoresFila(int trabalhadores);
+    static int MaximoTrabalhadoresFila();
     TPainelFilaNFCe PainelFila();
     // "Forcar varredura agora": one pass of the queue, returning when it ended; false after "Fila
     // nao inicializada." (no queue) or without the right.

@@ -11,7 +11,10 @@
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/dados/DmNFe.h"
 #include "pos/nfce/log/LogNFCe.h"
+#include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 #include "pos/nfce/servico/ServiceNFCe.h"
+
+#include <algorithm>
 
 using namespace uGestaoNFCe;
 
@@ -113,6 +116,34 @@ bool TGestaoNFCe::DefinirRetransmissao(bool ligada)
         return true;
     } catch (const std::exception& e) {
         TDialogo::Erro(kTituloDetalhes, QStringLiteral("Falha ao salvar flag: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+int TGestaoNFCe::TrabalhadoresFila() const
+{
+    return TFilaTransmissaoNFCe::TrabalhadoresConfigurados(m_dados.Conexao());
+}
+
+int TGestaoNFCe::MaximoTrabalhadoresFila()
+{
+    return TFilaTransmissaoNFCe::kMaxTrabalhadores;
+}
+
+bool TGestaoNFCe::DefinirTrabalhadoresFila(int trabalhadores)
+{
+    if (!m_editar) return false;
+    try {
+        TransacaoDados t(m_dados.Conexao());
+        QSqlQuery q = Executa(m_dados.Conexao(), QStringLiteral("UPDATE CONFIG SET NFCE_FILA_TRABALHADORES = ?"),
+                              {std::clamp(trabalhadores, 1, TFilaTransmissaoNFCe::kMaxTrabalhadores)});
+        if (q.numRowsAffected() < 1) throw ENFCeGestao(QStringLiteral("tabela CONFIG sem registro"));
+        q.finish();
+        t.Confirma();
+        return true;
+    } catch (const std::exception& e) {
+        TDialogo::Erro(kTituloDetalhes,
+                       QStringLiteral("Falha ao salvar transmissoes simultaneas: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -1067,10 +1068,23 @@ void TfrmNFCe::ExibirPopupDetalhesTecnicos()
     FPopupBtnForcar = new QPushButton(QStringLiteral("Forcar varredura agora"), fila);
     FPopupBtnForcar->setObjectName(QStringLiteral("PopupBtnForcar"));
     FPopupBtnForcar->setEnabled(editar);
+    auto* trab = new QWidget(fila);
+    auto* trabLay = new QHBoxLayout(trab);
+    trabLay->setContentsMargins(0, 0, 0, 0);
+    trabLay->addWidget(new QLabel(QStringLiteral("Transmissoes simultaneas:"), trab));
+    FPopupSpinTrab = new QSpinBox(trab);
+    FPopupSpinTrab->setObjectName(QStringLiteral("PopupSpinTrabalhadores"));
+    FPopupSpinTrab->setRange(1, FGestao->MaximoTrabalhadoresFila());
+    FPopupSpinTrab->setValue(FGestao->TrabalhadoresFila()); // before the handler: opening never writes
+    FPopupSpinTrab->setEnabled(editar);
+    FPopupSpinTrab->setToolTip(QStringLiteral("NFC-e enviadas ao mesmo tempo pela fila (1 se a SEFAZ nao aceitar mais)"));
+    trabLay->addWidget(FPopupSpinTrab);
+    trabLay->addStretch(1);
     flay->setVerticalSpacing(2);
     flay->addWidget(FPopupChk, 0, 0);
     flay->addWidget(nota, 0, 1);
-    flay->addWidget(FPopupLblUlt, 1, 0, 1, 2);
+    flay->addWidget(FPopupLblUlt, 1, 0);
+    flay->addWidget(trab, 1, 1);
     flay->addWidget(FPopupLblProx, 2, 0);
     flay->addWidget(FPopupBtnForcar, 2, 1);
     auto* hoje = new QGroupBox(QStringLiteral("Dashboard de hoje"), topo);
@@ -1102,6 +1116,7 @@ void TfrmNFCe::ExibirPopupDetalhesTecnicos()
     FPopupMemo->setPlainText(FPopupTextoMemo);
     raiz->addWidget(FPopupMemo, 1);
     connect(FPopupChk, &QCheckBox::clicked, this, &TfrmNFCe::PopupChkAutoRetryClick);
+    connect(FPopupSpinTrab, &QSpinBox::editingFinished, this, &TfrmNFCe::PopupSpinTrabalhadoresChange);
     connect(FPopupBtnForcar, &QPushButton::clicked, this, &TfrmNFCe::PopupBtnForcarClick);
     FPopupTimer = CriarTimerPopup(&dlg);
     connect(FPopupTimer, &QTimer::timeout, this, &TfrmNFCe::PopupAtualizarStatus);
@@ -1109,6 +1124,7 @@ void TfrmNFCe::ExibirPopupDetalhesTecnicos()
     PopupAtualizarStatus();
     ServicoJanelas::Atual().Exibir(dlg);
     FPopupChk = nullptr;
+    FPopupSpinTrab = nullptr;
     FPopupBtnForcar = nullptr;
     FPopupLblUlt = FPopupLblProx = FPopupLblAut = FPopupLblCont = FPopupLblRej = nullptr;
     FPopupMemo = nullptr;
@@ -1131,6 +1147,15 @@ void TfrmNFCe::PopupChkAutoRetryClick()
 {
     if (!FPopupChk) return;
     FGestao->DefinirRetransmissao(FPopupChk->isChecked());
+}
+
+void TfrmNFCe::PopupSpinTrabalhadoresChange()
+{
+    if (!FPopupSpinTrab) return;
+    const int valor = FPopupSpinTrab->value();
+    if (valor == FGestao->TrabalhadoresFila()) return;
+    // A refused write shows what is stored.
+    if (!FGestao->DefinirTrabalhadoresFila(valor)) FPopupSpinTrab->setValue(FGestao->TrabalhadoresFila());
 }
 
 void TfrmNFCe::PopupBtnForcarClick()

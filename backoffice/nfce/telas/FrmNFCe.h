@@ -14,6 +14,7 @@
 #include <memory>
 
 class QCheckBox;
+class QSpinBox;
 class QMenu;
 class QProgressBar;
 class QComboBox;
@@ -80,6 +81,9 @@ public:
     void ExibirPopupDetalhesTecnicos();
     void PopupAtualizarStatus();
     void PopupChkAutoRetryClick();
+    // The number of receipts the queue sends at the same time, stored when the box is left or
+    // its arrows are used.
+    void PopupSpinTrabalhadoresChange();
     void PopupBtnForcarClick();
     void actEnviarExecute();
     // F6: the print menu at the mouse ("Visualizar", "Imprimir").
@@ -167,6 +171,7 @@ public:
     QString FPopupChave;
     QString FPopupTextoMemo;
     QPointer<QCheckBox> FPopupChk;
+    QPointer<QSpinBox> FPopupSpinTrab;
     QPointer<QPushButton> FPopupBtnForcar;
     QPointer<QLabel> FPopupLblUlt, FPopupLblProx, FPopupLblAut, FPopupLblCont, FPopupLblRej;
     QPointer<QPlainTextEdit> FPopupMemo;

@@ -330,6 +330,15 @@ bool TFilaTransmissaoNFCe::FilaLigada(QSqlDatabase& db)
     return v.toString().trimmed().toUpper() == QLatin1String("S");
 }
 
+int TFilaTransmissaoNFCe::TrabalhadoresConfigurados(const QSqlDatabase& db, int padrao)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT NFCE_FILA_TRABALHADORES FROM CONFIG")) || !q.next()) return padrao;
+    const QVariant v = q.value(0);
+    if (v.isNull()) return padrao;
+    return std::clamp(v.toInt(), 1, kMaxTrabalhadores);
+}
+
 TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
 {
     TResumoRodadaFila r;
@@ -422,7 +431,9 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
                     for (const auto& l : linhas) GravarLog(conexao, l.first, l.second, p.venda, p.codigo);
             }
         };
-        const size_t extras = std::min<size_t>(size_t(m_trabalhadores.load() - 1), pendentes.size() > 0 ? pendentes.size() - 1 : 0);
+        const int definidos = m_trabalhadores.load();
+        r.trabalhadores = definidos > 0 ? definidos : TrabalhadoresConfigurados(db);
+        const size_t extras = std::min<size_t>(size_t(r.trabalhadores - 1), pendentes.size() > 0 ? pendentes.size() - 1 : 0);
         std::vector<std::thread> outros;
         for (size_t k = 0; k < extras; ++k)
             outros.emplace_back([&] {

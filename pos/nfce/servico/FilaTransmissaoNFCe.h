@@ -87,6 +87,7 @@ struct TResumoRodadaFila
     int candidatos = 0;
     int despachados = 0;
     int aguardando = 0;
+    int trabalhadores = 0;  // workers the pass ran with
     bool executada = false; // false: the pass was skipped (switch off, no connection)
 };
 
@@ -118,10 +119,15 @@ public:
     bool Processando() const { return m_processando.load(); }
     // Receipts of a pass sent at the same time (1 by default, at most kMaxTrabalhadores): each
     // further worker is a thread with a connection and a pass (TRodadaFila) of its own, taking
-    // the next due receipt of the pass; the claim keeps any receipt to one of them. Takes effect
-    // at the next pass.
+    // the next due receipt of the pass; the claim keeps any receipt to one of them. Each pass
+    // reads the shop's setting CONFIG.NFCE_FILA_TRABALHADORES (null, no row or no such column:
+    // 1); a number given here instead takes the setting's place for this queue. Takes effect at
+    // the next pass.
     static constexpr int kMaxTrabalhadores = 8;
     void DefinirTrabalhadores(int ATrabalhadores);
+    // The setting as a pass reads it: `padrao` when it is null, missing or unreadable, else
+    // clamped to 1..kMaxTrabalhadores.
+    static int TrabalhadoresConfigurados(const QSqlDatabase& db, int padrao = 1);
     int Trabalhadores() const { return m_trabalhadores.load(); }
     int IntervaloMinutos() const { return FIntervaloMinutos; }
     QTimer* Timer() const { return FTimer; }
@@ -164,7 +170,7 @@ private:
     bool m_primeiraAntecipada = false;
     bool m_inicioPendente = false; // "FILA_ON" not written yet
     std::atomic<bool> m_processando{false};
-    std::atomic<int> m_trabalhadores{1};
+    std::atomic<int> m_trabalhadores{0}; // 0: the setting's
     std::atomic<bool> m_interromper{false};
     std::thread m_trabalhador;
     TResumoRodadaFila m_ultima;

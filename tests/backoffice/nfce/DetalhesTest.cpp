@@ -89,6 +89,23 @@ TEST_F(Detalhes, ChaveDaFilaEVarreduraForcada)
     EXPECT_TRUE(gestao->DefinirRetransmissao(false));
     EXPECT_EQ(valor("SELECT AUTO_RETRY_NFCE FROM CONFIG").toString().trimmed(), "N");
     EXPECT_FALSE(gestao->RetransmissaoLigada());
+    // The queue's workers: null reads as one; what is stored is clamped to what the queue takes.
+    EXPECT_EQ(gestao->TrabalhadoresFila(), 1);
+    struct Caso
+    {
+        int dado, guardado;
+    };
+    for (const Caso c : {Caso{3, 3}, Caso{0, 1}, Caso{40, TGestaoNFCe::MaximoTrabalhadoresFila()}, Caso{1, 1}}) {
+        EXPECT_TRUE(gestao->DefinirTrabalhadoresFila(c.dado)) << c.dado;
+        EXPECT_EQ(valor("SELECT NFCE_FILA_TRABALHADORES FROM CONFIG").toInt(), c.guardado) << c.dado;
+        EXPECT_EQ(gestao->TrabalhadoresFila(), c.guardado) << c.dado;
+    }
+    exec("DELETE FROM CONFIG");
+    dados->Commit();
+    EXPECT_FALSE(gestao->DefinirTrabalhadoresFila(2));
+    EXPECT_TRUE(mensagens().last().startsWith("Falha ao salvar transmissoes simultaneas: "))
+        << mensagens().last().toStdString();
+    EXPECT_EQ(gestao->TrabalhadoresFila(), 1);
     // No queue in this program.
     EXPECT_FALSE(gestao->ForcarVarredura());
     EXPECT_EQ(mensagens().last(), "Fila nao inicializada.");

@@ -534,6 +534,7 @@ inline constexpr Coluna Colunas[] = {
     {"CONFIG", "MDFE_VERSAO"},
     {"CONFIG", "USAR_NOVO_SERVICE_NFCE"},
     {"CONFIG", "AUTO_RETRY_NFCE"},
+    {"CONFIG", "NFCE_FILA_TRABALHADORES"},
     {"CONFIG", "VERSAO_SCRIPT"},
     {"CONTAS_MOVIMENTO", "FK_DEVOLUCAO"},
     {"CONTAS_MOVIMENTO", "FK_OS"},

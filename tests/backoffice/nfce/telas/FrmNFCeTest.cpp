@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -181,6 +182,9 @@ TEST_F(TelaNFCe, SemDireitoDeEdicaoAsTeclasEAChaveDaFilaNaoFazemNada)
         aberta = true;
         EXPECT_FALSE(t.FPopupChk->isEnabled());
         EXPECT_FALSE(t.FPopupBtnForcar->isEnabled());
+        EXPECT_FALSE(t.FPopupSpinTrab->isEnabled());
+        t.FPopupSpinTrab->setValue(4);
+        t.PopupSpinTrabalhadoresChange();
         t.FPopupChk->setChecked(false);
         t.PopupChkAutoRetryClick();
         t.PopupBtnForcarClick();
@@ -189,6 +193,7 @@ TEST_F(TelaNFCe, SemDireitoDeEdicaoAsTeclasEAChaveDaFilaNaoFazemNada)
     t.btnDetalhesTec->click();
     EXPECT_TRUE(aberta);
     EXPECT_NE(dados->Valor("SELECT AUTO_RETRY_NFCE FROM CONFIG").toString().trimmed(), "N");
+    EXPECT_NE(dados->Valor("SELECT NFCE_FILA_TRABALHADORES FROM CONFIG").toInt(), 4);
     EXPECT_TRUE(dialogos->registros.isEmpty());
 }
 
@@ -258,6 +263,10 @@ TEST_F(TelaNFCe, DetalhesTecnicosJanelaPainelChaveEVarredura)
         EXPECT_TRUE(t.FPopupTimer->isActive());
         EXPECT_EQ(t.FPopupLblUlt->text(), "Ultima varredura: (nunca rodou ainda)");
         EXPECT_EQ(t.FPopupLblAut->text(), "Autorizadas: 5");
+        EXPECT_EQ(t.FPopupSpinTrab->value(), 1);
+        EXPECT_EQ(t.FPopupSpinTrab->maximum(), TGestaoNFCe::MaximoTrabalhadoresFila());
+        t.FPopupSpinTrab->setValue(3);
+        QMetaObject::invokeMethod(t.FPopupSpinTrab.data(), "editingFinished");
         t.FPopupChk->setChecked(false);
         t.PopupChkAutoRetryClick();
         t.PopupBtnForcarClick();
@@ -266,6 +275,7 @@ TEST_F(TelaNFCe, DetalhesTecnicosJanelaPainelChaveEVarredura)
     });
     t.btnDetalhesTec->click();
     EXPECT_EQ(dados->Valor("SELECT AUTO_RETRY_NFCE FROM CONFIG").toString().trimmed(), "N");
+    EXPECT_EQ(dados->Valor("SELECT NFCE_FILA_TRABALHADORES FROM CONFIG").toInt(), 3);
     EXPECT_EQ(passadas, 1);
     QStringList textos;
     for (const auto& r : dialogos->registros) textos << r.texto;

@@ -379,7 +379,7 @@ TEST_F(FilaTest, VariosTrabalhadoresCadaReciboUmaVez)
         --aoMesmoTempo;
         return true;
     });
-    EXPECT_EQ(fila->Trabalhadores(), 1);
+    EXPECT_EQ(fila->Trabalhadores(), 0); // the shop's setting decides
     fila->DefinirTrabalhadores(0);
     EXPECT_EQ(fila->Trabalhadores(), 1);
     fila->DefinirTrabalhadores(99);
@@ -398,6 +398,60 @@ TEST_F(FilaTest, VariosTrabalhadoresCadaReciboUmaVez)
     EXPECT_EQ(r.despachados, 12);
     EXPECT_EQ(r.aguardando, 1);
     EXPECT_EQ(TFilaTransmissaoNFCe::RodadaAtual(), nullptr);
+}
+
+// The shop's setting CONFIG.NFCE_FILA_TRABALHADORES gives each pass its workers (null, no row:
+// one; out of range: clamped); a number given to the queue takes the setting's place.
+TEST_F(FilaTest, TrabalhadoresDaConfiguracaoACadaRodada)
+{
+    for (int i = 1; i <= 12; ++i) receita(i, "G", QVariant(), 0, -1, 1);
+    exec("INSERT INTO CONFIG (CODIGO) SELECT 1 FROM RDB$DATABASE WHERE NOT EXISTS(SELECT 1 FROM CONFIG)");
+    std::mutex mm;
+    std::set<Qt::HANDLE> threads;
+    const auto trabalho = [&](int, int) {
+        {
+            std::lock_guard lk(mm);
+            threads.insert(QThread::currentThreadId());
+        }
+        QThread::msleep(20);
+        return false;
+    };
+    struct Caso
+    {
+        QVariant valor;
+        int definidos; // given to the queue (0: none)
+        int esperados;
+    };
+    const int maximo = TFilaTransmissaoNFCe::kMaxTrabalhadores;
+    const std::vector<Caso> casos = {
+        {QVariant(), 0, 1}, {1, 0, 1}, {3, 0, 3}, {0, 0, 1}, {-2, 0, 1}, {99, 0, maximo}, {3, 2, 2}, {QVariant(), 4, 4},
+    };
+    for (const Caso& c : casos) {
+        const std::string nome = c.valor.toString().toStdString() + "/" + std::to_string(c.definidos);
+        exec("UPDATE CONFIG SET NFCE_FILA_TRABALHADORES = ?",
+             {c.valor.isNull() ? QVariant(QMetaType(QMetaType::Int)) : c.valor});
+        EXPECT_EQ(TFilaTransmissaoNFCe::TrabalhadoresConfigurados(dados->Conexao()),
+                  c.valor.isNull() ? 1 : std::clamp(c.valor.toInt(), 1, maximo))
+            << nome;
+        auto fila = novaFila(trabalho);
+        if (c.definidos > 0) fila->DefinirTrabalhadores(c.definidos);
+        {
+            std::lock_guard lk(m);
+            chamadas.clear();
+        }
+        threads.clear();
+        EXPECT_EQ(rodada(*fila).size(), 12u) << nome;
+        EXPECT_EQ(fila->UltimaRodada().trabalhadores, c.esperados) << nome;
+        // Each further worker is a thread of its own (one that started late may find nothing left).
+        if (c.esperados == 1)
+            EXPECT_EQ(threads.size(), 1u) << nome;
+        else
+            EXPECT_TRUE(threads.size() > 1 && int(threads.size()) <= c.esperados) << nome << ": " << threads.size();
+    }
+    // No settings row: one worker, or the default the caller gives.
+    exec("DELETE FROM CONFIG");
+    EXPECT_EQ(TFilaTransmissaoNFCe::TrabalhadoresConfigurados(dados->Conexao()), 1);
+    EXPECT_EQ(TFilaTransmissaoNFCe::TrabalhadoresConfigurados(dados->Conexao(), 5), 5);
 }
 
 // Parar waits for the pass in progress; no receipt after the one in the callback's hands is

@@ -44,15 +44,25 @@ void TReproducaoTeclas::Iniciar()
     m_timer->start(m_intervalo);
 }
 
+namespace {
+// A window shown without taking the focus (a notification's toast): a user's keys and clicks
+// never go there by themselves, even where the platform makes it the active one (offscreen).
+bool SemFoco(const QWidget* w)
+{
+    return w->testAttribute(Qt::WA_ShowWithoutActivating) || (w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+} // namespace
+
 QWidget* TReproducaoTeclas::JanelaAtiva()
 {
     QWidget* janela = QApplication::activeModalWidget();
     if (!janela) janela = QApplication::activeWindow();
+    if (janela && SemFoco(janela)) janela = nullptr;
     if (!janela) {
         // Offscreen there may be no active window: the last visible top-level one is taken.
         const auto tops = QApplication::topLevelWidgets();
         for (auto it = tops.crbegin(); it != tops.crend(); ++it)
-            if ((*it)->isVisible() && (*it)->isWindow()) {
+            if ((*it)->isVisible() && (*it)->isWindow() && !SemFoco(*it)) {
                 janela = *it;
                 break;
             }

@@ -1076,6 +1076,7 @@ void TfrmNFCe::ExibirPopupDetalhesTecnicos()
     FPopupSpinTrab->setObjectName(QStringLiteral("PopupSpinTrabalhadores"));
     FPopupSpinTrab->setRange(1, FGestao->MaximoTrabalhadoresFila());
     FPopupSpinTrab->setValue(FGestao->TrabalhadoresFila()); // before the handler: opening never writes
+    FPopupSpinTrab->setMinimumWidth(56);
     FPopupSpinTrab->setEnabled(editar);
     FPopupSpinTrab->setToolTip(QStringLiteral("NFC-e enviadas ao mesmo tempo pela fila (1 se a SEFAZ nao aceitar mais)"));
     trabLay->addWidget(FPopupSpinTrab);

@@ -67,3 +67,32 @@ TEST(ReproducaoTeclas, CliqueNoMenuENoBotaoDaJanelaModal)
     EXPECT_TRUE(s.Terminou());
     EXPECT_EQ(cliques, QStringList({"janela", "executar"}));
 }
+
+// A notification's toast (shown without taking the focus) over the main window is never where
+// the keys and clicks go: "clique:" still finds the main window's button.
+TEST(ReproducaoTeclas, ToastSemFocoNaoTomaOLugarDaJanela)
+{
+    QMainWindow principal;
+    principal.setObjectName("principal");
+    auto* botao = new QPushButton("Detalhes", &principal);
+    botao->setObjectName("btnDetalhes");
+    principal.setCentralWidget(botao);
+    int cliques = 0;
+    QObject::connect(botao, &QPushButton::clicked, [&] { ++cliques; });
+    principal.show();
+    QWidget toast(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
+    toast.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* fechar = new QPushButton("x", &toast);
+    fechar->setObjectName("btnFechar");
+    toast.show();
+    QApplication::processEvents();
+    EXPECT_EQ(TReproducaoTeclas::JanelaAtiva(), &principal);
+
+    TReproducaoTeclas r({"clique:btnDetalhes"}, 5);
+    r.Iniciar();
+    QElapsedTimer t;
+    t.start();
+    while (!r.Terminou() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(r.Terminou());
+    EXPECT_EQ(cliques, 1);
+}

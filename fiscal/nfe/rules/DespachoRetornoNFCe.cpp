@@ -51,10 +51,18 @@ bool contemAlgum(const QString& maiusculo, std::initializer_list<const char*> te
     return false;
 }
 
-int numeroDaLinha(const QString& texto, const QString& rotulo)
+// The expression that finds the number after `rotulo`, compiled once for each label.
+QRegularExpression expressaoDaLinha(const QString& rotulo)
 {
-    const QRegularExpression re(QRegularExpression::escape(rotulo) + QStringLiteral(R"(\s*(\d+))"),
-                                QRegularExpression::CaseInsensitiveOption);
+    QRegularExpression re(QRegularExpression::escape(rotulo) + QStringLiteral(R"(\s*(\d+))"),
+                          QRegularExpression::CaseInsensitiveOption);
+    re.optimize();
+    return re;
+}
+
+int numeroDaLinha(const QString& texto, const QRegularExpression& re)
+{
+    if (texto.isEmpty()) return 0;
     const QRegularExpressionMatch m = re.match(texto);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
@@ -125,12 +133,14 @@ QString ChaveNoTexto(const QString& texto)
 
 int CodigoTransporteNoTexto(const QString& texto)
 {
-    return numeroDaLinha(texto, QStringLiteral("Erro Interno:"));
+    static const QRegularExpression re = expressaoDaLinha(QStringLiteral("Erro Interno:"));
+    return numeroDaLinha(texto, re);
 }
 
 int CodigoHttpNoTexto(const QString& texto)
 {
-    return numeroDaLinha(texto, QStringLiteral("Erro HTTP:"));
+    static const QRegularExpression re = expressaoDaLinha(QStringLiteral("Erro HTTP:"));
+    return numeroDaLinha(texto, re);
 }
 
 bool EhFalhaComunicacao(const QString& texto)

@@ -4,6 +4,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <optional>
+
 namespace uProvaAutorizacaoNFCe {
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -29,6 +31,10 @@ TRespostaLida LerResposta(const QString& mensagem)
     QString campo; // the element whose text is being read
     QString texto;
     bool raizLida = false;
+    // The protNFe being written again, as the processed document carries it: its elements of the
+    // authority's namespace without prefix, others in their own; attributes without a namespace;
+    // its texts.
+    std::optional<QXmlStreamWriter> escrita;
     while (!x.atEnd()) {
         const QXmlStreamReader::TokenType t = x.readNext();
         if (t == QXmlStreamReader::StartElement) {
@@ -43,15 +49,27 @@ TRespostaLida LerResposta(const QString& mensagem)
             } else if (profundidade == 2 && nome == QLatin1String("protNFe") && daAutoridade) {
                 emProtocolo = true;
                 atual = TProtocoloLido();
+                escrita.emplace(&atual.Texto);
+                escrita->setAutoFormatting(false);
             } else if (profundidade == 3 && emProtocolo && nome == QLatin1String("infProt") && daAutoridade) {
                 emInfProt = true;
+            }
+            if (escrita) {
+                if (daAutoridade)
+                    escrita->writeStartElement(nome);
+                else
+                    escrita->writeStartElement(x.namespaceUri().toString(), nome);
+                for (const QXmlStreamAttribute& a : x.attributes())
+                    if (a.namespaceUri().isEmpty()) escrita->writeAttribute(a.name().toString(), a.value().toString());
             }
             campo = daAutoridade ? nome : QString();
             texto.clear();
         } else if (t == QXmlStreamReader::Characters) {
             texto += x.text();
+            if (escrita) escrita->writeCharacters(x.text().toString());
         } else if (t == QXmlStreamReader::EndElement) {
             const QString nome = x.name().toString();
+            if (escrita) escrita->writeEndElement();
             if (profundidade == 2 && campo == nome) {
                 if (nome == QLatin1String("cStat"))
                     r.cStat = texto.trimmed().toInt();
@@ -72,6 +90,7 @@ TRespostaLida LerResposta(const QString& mensagem)
                 emInfProt = false;
             } else if (profundidade == 2 && emProtocolo && nome == QLatin1String("protNFe")) {
                 emProtocolo = false;
+                escrita.reset();
                 r.Protocolos.push_back(atual);
             }
             campo.clear();
@@ -104,68 +123,28 @@ bool AutorizacaoComprovada(const QString& mensagem, const QString& chave, const 
     return ProtocoloComprovado(LerResposta(mensagem), chave, digest) != nullptr;
 }
 
-namespace {
-
-// The protNFe of the authority (child of the root) whose infProt names `chave`, written again
-// without prefixes under the default namespace of the caller; empty when none.
-QString protocoloDaChave(const QString& resposta, const QString& chave)
-{
-    QXmlStreamReader x(resposta);
-    int profundidade = 0;
-    while (!x.atEnd()) {
-        const QXmlStreamReader::TokenType t = x.readNext();
-        if (t == QXmlStreamReader::EndElement) {
-            --profundidade;
-            continue;
-        }
-        if (t != QXmlStreamReader::StartElement) continue;
-        ++profundidade;
-        if (profundidade != 2 || x.name() != QLatin1String("protNFe") || x.namespaceUri() != kNamespaceNFe) continue;
-        QString saida;
-        QXmlStreamWriter w(&saida);
-        w.setAutoFormatting(false);
-        bool daChave = false;
-        QString campo;
-        int nivel = 0;
-        do {
-            const QXmlStreamReader::TokenType k = nivel == 0 ? QXmlStreamReader::StartElement : x.readNext();
-            if (k == QXmlStreamReader::StartElement) {
-                ++nivel;
-                if (x.namespaceUri() == kNamespaceNFe)
-                    w.writeStartElement(x.name().toString());
-                else
-                    w.writeStartElement(x.namespaceUri().toString(), x.name().toString());
-                for (const QXmlStreamAttribute& a : x.attributes())
-                    if (a.namespaceUri().isEmpty()) w.writeAttribute(a.name().toString(), a.value().toString());
-                campo = x.name().toString();
-            } else if (k == QXmlStreamReader::Characters) {
-                if (campo == QLatin1String("chNFe") && x.text().trimmed() == chave) daChave = true;
-                w.writeCharacters(x.text().toString());
-            } else if (k == QXmlStreamReader::EndElement) {
-                --nivel;
-                w.writeEndElement();
-                campo.clear();
-            }
-        } while (nivel > 0 && !x.atEnd() && !x.hasError());
-        --profundidade;
-        if (daChave && !x.hasError()) return saida;
-    }
-    return {};
-}
-
-} // namespace
-
 QString MontarNfeProc(const QString& xmlAssinado, const QString& resposta)
 {
+    return MontarNfeProc(xmlAssinado, LerResposta(resposta));
+}
+
+QString MontarNfeProc(const QString& xmlAssinado, const TRespostaLida& resposta)
+{
     const QString chave = ChaveDoDocumento(xmlAssinado);
-    if (!AutorizacaoComprovada(resposta, chave, DigestDoDocumento(xmlAssinado))) return {};
+    // The protocol that proves it is the one the document carries.
+    const TProtocoloLido* p = ProtocoloComprovado(resposta, chave, DigestDoDocumento(xmlAssinado));
+    if (!p) return {};
     const qsizetype a = xmlAssinado.indexOf(QLatin1String("<NFe"));
     const qsizetype b = a < 0 ? -1 : xmlAssinado.indexOf(QLatin1String("</NFe>"), a);
-    const QString protocolo = protocoloDaChave(resposta, chave);
-    if (a < 0 || b < 0 || protocolo.isEmpty()) return {};
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") +
-           kNamespaceNFe + QStringLiteral("\">") + xmlAssinado.mid(a, b + 6 - a) + protocolo +
-           QStringLiteral("</nfeProc>");
+    const QString* protocolo = &p->Texto;
+    if (a < 0 || b < 0 || protocolo->isEmpty()) return {};
+    const QString inicio = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") +
+                           kNamespaceNFe + QStringLiteral("\">");
+    const QLatin1String fim("</nfeProc>");
+    QString proc;
+    proc.reserve(inicio.size() + (b + 6 - a) + protocolo->size() + fim.size());
+    proc.append(inicio).append(QStringView(xmlAssinado).mid(a, b + 6 - a)).append(*protocolo).append(fim);
+    return proc;
 }
 
 QString DigestDoDocumento(const QString& xmlAssinado)

@@ -23,6 +23,9 @@ struct TProtocoloLido
     int cStat = 0;
     QString xMotivo;
     QString Protocolo;
+    // The protNFe written again without prefixes under the default namespace of the caller, as a
+    // processed document carries it.
+    QString Texto;
 };
 
 struct TRespostaLida
@@ -43,10 +46,12 @@ const TProtocoloLido* ProtocoloComprovado(const TRespostaLida& resposta, const Q
 bool AutorizacaoComprovada(const QString& mensagem, const QString& chave, const QString& digest);
 
 // The processed document (nfeProc, version 4.00) of a signed document and the protocol in
-// `resposta` that proves its authorisation; empty when the answer proves nothing for it. The
-// document goes in byte for byte as signed; the protocol is written again in the authority's
-// namespace.
+// `resposta` that proves its authorisation (ProtocoloComprovado); empty when the answer proves
+// nothing for it. The document goes in byte for byte as signed; the protocol is written again in
+// the authority's namespace.
 QString MontarNfeProc(const QString& xmlAssinado, const QString& resposta);
+// The same from an answer read once (LerResposta).
+QString MontarNfeProc(const QString& xmlAssinado, const TRespostaLida& resposta);
 
 // The DigestValue of a signed document (first one found); empty when none.
 QString DigestDoDocumento(const QString& xmlAssinado);

@@ -114,7 +114,7 @@ QString TTransmissorNFCe::documentoDaPrimeiraNota() const
     }
 }
 
-bool TTransmissorNFCe::provar(TResultadoTransmissaoNFCe& r, const QString& resposta) const
+bool TTransmissorNFCe::provar(TResultadoTransmissaoNFCe& r, const uProvaAutorizacaoNFCe::TRespostaLida& resposta) const
 {
     const QString proc = uProvaAutorizacaoNFCe::MontarNfeProc(documentoDaPrimeiraNota(), resposta);
     if (proc.isEmpty()) return false;
@@ -209,11 +209,14 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     r.XMLAssinado = xmlDaPrimeiraNota();
     r.TextoErro = erro;
     desp::TRetornoEnvioNFCe envio = retornoEnvio(r, envioOk, levantou, erro);
-    auto ilegivel = [](const TDFeWebService& w) {
-        return !w.RetornoWS().trimmed().isEmpty() && !uProvaAutorizacaoNFCe::LerResposta(w.RetWS()).DaAutoridade;
+    // Each answer read once, for whether it is the authority's and for the proof.
+    const uProvaAutorizacaoNFCe::TRespostaLida lidaEnvio = uProvaAutorizacaoNFCe::LerResposta(ws.Enviar().RetWS());
+    const uProvaAutorizacaoNFCe::TRespostaLida lidaRetorno = uProvaAutorizacaoNFCe::LerResposta(ws.Retorno().RetWS());
+    auto ilegivel = [](const TDFeWebService& w, const uProvaAutorizacaoNFCe::TRespostaLida& lida) {
+        return !w.RetornoWS().trimmed().isEmpty() && !lida.DaAutoridade;
     };
-    envio.RespostaIlegivel = ilegivel(ws.Enviar()) || ilegivel(ws.Retorno());
-    envio.Comprovada = provar(r, ws.Enviar().RetWS()) || provar(r, ws.Retorno().RetWS());
+    envio.RespostaIlegivel = ilegivel(ws.Enviar(), lidaEnvio) || ilegivel(ws.Retorno(), lidaRetorno);
+    envio.Comprovada = provar(r, lidaEnvio) || provar(r, lidaRetorno);
     const desp::TDesfechoNFCe desfecho = desp::DespacharEnvio(envio);
     r.Acao = desfecho.Acao;
     // A duplicate is never taken on its own word: the shared dispatch asks for the consultation
@@ -263,7 +266,7 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Consultar(const QString& AChave)
         r.XMLAssinado = xmlDaPrimeiraNota();
         // Only a protocol of the held document proves its authorisation; a key consulted alone
         // proves nothing.
-        if (daNota) provar(r, c.RetWS());
+        if (daNota) provar(r, uProvaAutorizacaoNFCe::LerResposta(c.RetWS()));
         r.Sucesso = r.cStat == 100 && r.Comprovada;
         if ((r.cStat == 100 || r.cStat == 150) && r.Comprovada)
             r.SituacaoSugerida = QLatin1Char('T');

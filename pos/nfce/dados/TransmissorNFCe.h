@@ -11,6 +11,9 @@
 #include <functional>
 
 class TFiscNFeServicos;
+namespace uProvaAutorizacaoNFCe {
+struct TRespostaLida;
+}
 
 struct TResultadoTransmissaoNFCe
 {
@@ -92,8 +95,9 @@ private:
     QString ChaveDaNota(int indice) const;
     QString xmlDaPrimeiraNota() const;
     QString documentoDaPrimeiraNota() const;
-    // Proof of the first note's authorisation in `resposta`: sets Comprovada, XMLAssinado.
-    bool provar(TResultadoTransmissaoNFCe& r, const QString& resposta) const;
+    // Proof of the first note's authorisation in the answer (read once, LerResposta): sets
+    // Comprovada, XMLAssinado.
+    bool provar(TResultadoTransmissaoNFCe& r, const uProvaAutorizacaoNFCe::TRespostaLida& resposta) const;
     void consultarDuplicidade(TResultadoTransmissaoNFCe& r, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio);
 
     TFiscNFeServicos* FFiscNFe;

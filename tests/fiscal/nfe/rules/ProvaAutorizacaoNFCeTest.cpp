@@ -1,5 +1,8 @@
 #include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
 
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
 #include <gtest/gtest.h>
 
 using namespace uProvaAutorizacaoNFCe;
@@ -113,4 +116,119 @@ TEST(NFCeProvaAutorizacao, DocumentoProcessadoLevaODocumentoAssinadoIntactoEOPro
     EXPECT_EQ(lida.Protocolos[0].Protocolo, QStringLiteral("135260000000001"));
     EXPECT_EQ(ChaveDoDocumento(proc), kChave);
     EXPECT_EQ(DigestDoDocumento(proc), kDigest);
+}
+
+namespace {
+
+// The processed document as a second, separate pass over the answer writes it: the first protNFe
+// of the authority under the root that names the key in a chNFe, written again without prefixes
+// (elements of other namespaces in their own, attributes without a namespace, every text).
+QString nfeProcDeDuasLeituras(const QString& xmlAssinado, const QString& resposta)
+{
+    const QString chave = ChaveDoDocumento(xmlAssinado);
+    if (!AutorizacaoComprovada(resposta, chave, DigestDoDocumento(xmlAssinado))) return {};
+    QXmlStreamReader x(resposta);
+    int profundidade = 0;
+    QString protocolo;
+    while (!x.atEnd() && protocolo.isEmpty()) {
+        const QXmlStreamReader::TokenType t = x.readNext();
+        if (t == QXmlStreamReader::EndElement) --profundidade;
+        if (t != QXmlStreamReader::StartElement) continue;
+        if (++profundidade != 2 || x.name() != QLatin1String("protNFe") || x.namespaceUri() != kNamespaceNFe) continue;
+        QString saida;
+        QXmlStreamWriter w(&saida);
+        bool daChave = false;
+        QString campo;
+        int nivel = 0;
+        for (bool primeiro = true; primeiro || (nivel > 0 && !x.atEnd()); primeiro = false) {
+            const QXmlStreamReader::TokenType k = primeiro ? QXmlStreamReader::StartElement : x.readNext();
+            if (k == QXmlStreamReader::StartElement) {
+                ++nivel;
+                if (x.namespaceUri() == kNamespaceNFe)
+                    w.writeStartElement(x.name().toString());
+                else
+                    w.writeStartElement(x.namespaceUri().toString(), x.name().toString());
+                for (const QXmlStreamAttribute& a : x.attributes())
+                    if (a.namespaceUri().isEmpty()) w.writeAttribute(a.name().toString(), a.value().toString());
+                campo = x.name().toString();
+            } else if (k == QXmlStreamReader::Characters) {
+                if (campo == QLatin1String("chNFe") && x.text().trimmed() == chave) daChave = true;
+                w.writeCharacters(x.text().toString());
+            } else if (k == QXmlStreamReader::EndElement) {
+                --nivel;
+                w.writeEndElement();
+                campo.clear();
+            }
+        }
+        --profundidade;
+        if (daChave) protocolo = saida;
+    }
+    const qsizetype a = xmlAssinado.indexOf(QLatin1String("<NFe"));
+    const qsizetype b = xmlAssinado.indexOf(QLatin1String("</NFe>"), a);
+    if (protocolo.isEmpty()) return {};
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") + kNamespaceNFe +
+           QStringLiteral("\">") + xmlAssinado.mid(a, b + 6 - a) + protocolo + QStringLiteral("</nfeProc>");
+}
+
+} // namespace
+
+// The answer is read once for the proof and the protocol the processed document carries: the
+// document built is the one a separate pass over the answer gives, byte for byte, whatever shape
+// the authority's protocol comes in.
+TEST(NFCeProvaAutorizacao, DocumentoProcessadoDeUmaLeituraIgualAoDeDuasLeituras)
+{
+    const QString certo = protocolo(kChave, kDigest);
+    struct Caso
+    {
+        const char* nome;
+        QString resposta;
+        QString trecho; // what the protocol written again must hold
+    };
+    const Caso casos[] = {
+        {"simples", retEnvi(certo), QStringLiteral("<chNFe>") + kChave + QStringLiteral("</chNFe>")},
+        {"com Id e espacos",
+         retEnvi(QString(certo).replace(QStringLiteral("<infProt>"), QStringLiteral("\n  <infProt Id=\"ID135\">\n  "))),
+         QStringLiteral("<infProt Id=\"ID135\">")},
+        {"prefixado",
+         QStringLiteral(
+             "<n:retEnviNFe xmlns:n=\"%1\" versao=\"4.00\"><n:cStat>104</n:cStat><n:protNFe versao=\"4.00\"><n:infProt>"
+             "<n:chNFe>%2</n:chNFe><n:nProt>135260000000001</n:nProt><n:digVal>%3</n:digVal><n:cStat>100</n:cStat>"
+             "</n:infProt></n:protNFe></n:retEnviNFe>")
+             .arg(kNamespaceNFe, kChave, kDigest),
+         QStringLiteral("<protNFe versao=\"4.00\"><infProt><chNFe>")},
+        {"elemento e atributo de outro namespace",
+         retEnvi(QString(certo)
+                     .replace(QStringLiteral("<protNFe versao=\"4.00\">"),
+                              QStringLiteral("<protNFe xmlns:o=\"urn:o\" o:extra=\"1\" versao=\"4.00\">"))
+                     .replace(QStringLiteral("</infProt>"), QStringLiteral("<o:nota>x &amp; y</o:nota></infProt>"))),
+         QStringLiteral("x &amp; y")},
+        {"texto com entidades e CDATA",
+         retEnvi(QString(certo).replace(QStringLiteral("Autorizado o uso da NF-e"),
+                                        QStringLiteral("Uso &lt;autorizado&gt; <![CDATA[a<b]]> \"ok\""))),
+         QStringLiteral("&lt;autorizado&gt;")},
+        {"comentario e vazio",
+         retEnvi(QString(certo).replace(QStringLiteral("<tpAmb>2</tpAmb>"),
+                                        QStringLiteral("<!-- c --><tpAmb>2</tpAmb><cMsg/>"))),
+         QStringLiteral("<cMsg/>")},
+        {"lote: a chave no segundo", retEnvi(protocolo(kOutraChave, kDigest) + certo), kChave},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString esperado = nfeProcDeDuasLeituras(documento(), c.resposta);
+        ASSERT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(MontarNfeProc(documento(), c.resposta), esperado);
+        EXPECT_EQ(MontarNfeProc(documento(), LerResposta(c.resposta)), esperado);
+        EXPECT_TRUE(esperado.contains(c.trecho)) << qPrintable(esperado);
+    }
+    // A protocol of the key with another digest before the one that proves it: the document
+    // carries the protocol that proves it.
+    const QString proc = MontarNfeProc(
+        documento(), retEnvi(protocolo(kChave, QStringLiteral("errado="), 100, QStringLiteral("1")) + certo));
+    EXPECT_TRUE(proc.contains(QStringLiteral("<digVal>") + kDigest + QStringLiteral("</digVal>"))) << qPrintable(proc);
+    EXPECT_FALSE(proc.contains(QStringLiteral("errado=")));
+    EXPECT_EQ(LerResposta(proc).Protocolos.size(), 1u);
+    // An answer that proves nothing builds nothing, read once or not.
+    const QString outra = retEnvi(protocolo(kOutraChave, kDigest));
+    EXPECT_TRUE(MontarNfeProc(documento(), LerResposta(outra)).isEmpty());
+    EXPECT_TRUE(MontarNfeProc(documento(), TRespostaLida()).isEmpty());
 }

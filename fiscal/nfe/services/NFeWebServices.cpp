@@ -1165,6 +1165,12 @@ bool TFiscNFeServicos::Enviar(qint64 ALote, bool Imprimir, bool Sincrono, bool Z
 
 bool TFiscNFeServicos::Enviar(const QString& ALote, bool Imprimir, bool Sincrono, bool Zipado)
 {
+    VerificarEnvio();
+    return EnviarVerificado(ALote, Imprimir, Sincrono, Zipado);
+}
+
+void TFiscNFeServicos::VerificarEnvio()
+{
     FWebServices->Enviar().Clear();
     FWebServices->Retorno().Clear();
     const int n = NotasFiscais().Count();
@@ -1178,6 +1184,10 @@ bool TFiscNFeServicos::Enviar(const QString& ALote, bool Imprimir, bool Sincrono
     for (int i = 0; i < n; ++i)
         if (!NotasFiscais().Items(i).AssinaturaAtual()) NotasFiscais().Items(i).Assinar();
     NotasFiscais().Validar();
+}
+
+bool TFiscNFeServicos::EnviarVerificado(const QString& ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
     bool resultado = false;
     try {
         resultado = FWebServices->Envia(ALote, Sincrono, Zipado);

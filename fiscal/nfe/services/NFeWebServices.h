@@ -360,6 +360,13 @@ public:
     // ones when asked and a DANFE is linked.
     bool Enviar(const QString& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
     bool Enviar(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // Enviar in two steps, for a caller that checks one batch while another request is out:
+    // VerificarEnvio is what Enviar does before the request (the answers of an earlier send
+    // forgotten, the batch's size, signing where the stored signature is not the document's own,
+    // the schema), raising as Enviar does; EnviarVerificado is the request and its answer, for
+    // documents checked so and untouched since.
+    void VerificarEnvio();
+    bool EnviarVerificado(const QString& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
     // Queries the key given (emptying the collection first) or each loaded document.
     bool Consultar(const QString& AChave = QString(), bool AExtrairEventos = false);
 

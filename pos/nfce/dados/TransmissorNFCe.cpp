@@ -165,22 +165,48 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r,
 
 TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, bool AImprimir, bool ASincrono)
 {
+    VerificarEnvio();
+    return EnviarVerificado(ANumeroLote, AImprimir, ASincrono);
+}
+
+void TTransmissorNFCe::VerificarEnvio()
+{
+    FVerificado = true;
+    FVerificacaoFalhou = false;
+    FErroVerificacao.clear();
+    if (!FFiscNFe) return;
+    try {
+        FFiscNFe->VerificarEnvio();
+    } catch (const std::exception& e) {
+        FVerificacaoFalhou = true;
+        FErroVerificacao = QString::fromUtf8(e.what());
+    } catch (...) {
+        FVerificacaoFalhou = true;
+    }
+}
+
+TResultadoTransmissaoNFCe TTransmissorNFCe::EnviarVerificado(const QString& ANumeroLote, bool AImprimir, bool ASincrono)
+{
     TResultadoTransmissaoNFCe r;
     if (!FFiscNFe) return r;
+    if (!FVerificado) VerificarEnvio();
+    FVerificado = false;
     bool ok = false;
     qint64 lote = ANumeroLote.trimmed().toLongLong(&ok);
     if (!ok) lote = 1;
     TWebServices& ws = FFiscNFe->WebServices();
     bool envioOk = false;
-    bool levantou = false;
-    QString erro;
-    try {
-        envioOk = FFiscNFe->Enviar(lote, AImprimir, ASincrono, false);
-    } catch (const std::exception& e) {
-        levantou = true;
-        erro = QString::fromUtf8(e.what());
-    } catch (...) {
-        levantou = true;
+    bool levantou = FVerificacaoFalhou;
+    QString erro = FErroVerificacao;
+    if (!levantou) {
+        try {
+            envioOk = FFiscNFe->EnviarVerificado(QString::number(lote), AImprimir, ASincrono, false);
+        } catch (const std::exception& e) {
+            levantou = true;
+            erro = QString::fromUtf8(e.what());
+        } catch (...) {
+            levantou = true;
+        }
     }
     // The answer: of the synchronous send, or of the batch result that followed it.
     r.cStat = ws.Enviar().cStat();

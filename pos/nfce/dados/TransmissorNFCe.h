@@ -65,6 +65,12 @@ public:
     // authority's readable message, or an authorisation without proof, suggests "N": nothing
     // is known.
     TResultadoTransmissaoNFCe Enviar(const QString& ANumeroLote, bool AImprimir, bool ASincrono);
+    // Enviar in two steps: the engine's checks of the batch before the request (VerificarEnvio),
+    // then the request and the reading of its answer (EnviarVerificado), which touches the engine
+    // only. A check that failed is answered by EnviarVerificado as Enviar answers it, and nothing
+    // goes out.
+    void VerificarEnvio();
+    TResultadoTransmissaoNFCe EnviarVerificado(const QString& ANumeroLote, bool AImprimir, bool ASincrono);
     // Consults `AChave` (a note held with that key keeps its place and receives the protocol);
     // an empty key consults each note the engine holds.
     TResultadoTransmissaoNFCe Consultar(const QString& AChave);
@@ -101,4 +107,8 @@ private:
     void consultarDuplicidade(TResultadoTransmissaoNFCe& r, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio);
 
     TFiscNFeServicos* FFiscNFe;
+    // VerificarEnvio's outcome for the next EnviarVerificado: checked, and the check's failure.
+    bool FVerificado = false;
+    bool FVerificacaoFalhou = false;
+    QString FErroVerificacao;
 };

@@ -71,6 +71,31 @@ struct Contexto
     std::unique_ptr<TServiceNFCe> servico;
 };
 
+// One receipt's steps on its place's service; the attempt recorded as it concludes.
+class Recibo : public IReciboDaFila
+{
+public:
+    Recibo(TServiceNFCe& servico, int nfce) : m_servico(servico), m_nfce(nfce)
+    {
+        m_pronta = m_servico.PrepararRetransmissao(nfce);
+    }
+    bool TemEnvio() const override { return m_pronta; }
+    void IniciarEnvio() override { m_servico.IniciarEnvio(); }
+    void Enviar() override { m_servico.EnviarPreparada(); }
+    bool Concluir() override
+    {
+        const TResultadoTransmissaoNFCe res = m_servico.ConcluirRetransmissao();
+        m_servico.RegistrarTentativa(m_nfce, res.cStat, res.Sucesso ? QString() : res.xMotivo);
+        return res.Sucesso;
+    }
+    void Liberar() override { m_servico.LiberarPreparada(); }
+
+private:
+    TServiceNFCe& m_servico;
+    int m_nfce;
+    bool m_pronta = false;
+};
+
 // The database with the pending receipts, made once: every run starts from a copy of it.
 QString BancoComPendentes(const QString& pasta)
 {
@@ -151,18 +176,19 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         }
         const QString pastaDocs = rodada.path();
         TDados* dados = &d;
-        TFilaTransmissaoNFCe fila(d.Conexao(), [dados, ini, pastaDocs](int, int nfce) {
-            TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
-            Contexto& c = r->Objeto<Contexto>("contexto", [&] {
-                auto novo = std::make_unique<Contexto>();
-                novo->motor = novoMotor(ini, pastaDocs);
-                novo->servico = std::make_unique<TServiceNFCe>(r->Conexao(), novo->motor.get(), dados);
-                return novo;
-            });
-            const TResultadoTransmissaoNFCe res = c.servico->RetransmitirContingencia(nfce);
-            c.servico->RegistrarTentativa(nfce, res.cStat, res.Sucesso ? QString() : res.xMotivo);
-            return res.Sucesso;
-        });
+        // The callback in steps: while one receipt's request is out the worker concludes the one
+        // before it and prepares the next, each of the two places with its engine and service.
+        TFilaTransmissaoNFCe fila(
+            d.Conexao(), TPreparoRetransmissao([dados, ini, pastaDocs](int, int nfce) {
+                TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
+                Contexto& c = r->Objeto<Contexto>(r->Vaga() == 0 ? "contexto" : "contexto-1", [&] {
+                    auto novo = std::make_unique<Contexto>();
+                    novo->motor = novoMotor(ini, pastaDocs);
+                    novo->servico = std::make_unique<TServiceNFCe>(r->Conexao(), novo->motor.get(), dados);
+                    return novo;
+                });
+                return std::unique_ptr<IReciboDaFila>(std::make_unique<Recibo>(*c.servico, nfce));
+            }));
         fila.DefinirTrabalhadores(trabalhadores);
         state.ResumeTiming();
         QElapsedTimer t;

@@ -339,7 +339,7 @@ void TfrmPrincipal::FormCreate()
         try {
             FServiceNFCe = retransmissao->CriarServico();
             FFilaNFCe =
-                retransmissao->CriarFila([this](int venda, int nfce) { return RetransmitirNFCeDaFila(venda, nfce); });
+                retransmissao->CriarFila([this](int venda, int nfce) { return PrepararNFCeDaFila(venda, nfce); });
             // Its start's log row (an attachment of its own) is written after the first paint.
             if (FFilaNFCe) FFilaNFCe->IniciarRegistroDepois(5);
         } catch (const std::exception& e) {
@@ -774,9 +774,64 @@ void TfrmPrincipal::Timer4Timer()
 
 // --- Receipts issued offline ---------------------------------------------------------------
 
-bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
+namespace {
+
+// One receipt of the queue as the main window runs it: the service's steps, then the attempt
+// recorded. A step that raises makes the receipt's attempt the exception's.
+class ReciboDaJanela : public IReciboDaFila
 {
-    if (!FServiceNFCe) return false;
+public:
+    using TDesfecho = std::function<bool(const TResultadoRetransmissao&)>;
+    using TFalha = std::function<bool(const QString&)>;
+    ReciboDaJanela(std::unique_ptr<IRetransmissaoEmEtapas> etapas, TDesfecho desfecho, TFalha falha)
+        : m_etapas(std::move(etapas)), m_desfecho(std::move(desfecho)), m_falha(std::move(falha))
+    {}
+    // Settled already: Concluir answers `ok`.
+    explicit ReciboDaJanela(bool ok) : m_ok(ok) {}
+    bool TemEnvio() const override { return m_etapas && m_etapas->TemEnvio(); }
+    void IniciarEnvio() override
+    {
+        try {
+            m_etapas->IniciarEnvio();
+        } catch (const std::exception& e) {
+            m_erro = QString::fromUtf8(e.what());
+        }
+    }
+    void Enviar() override
+    {
+        if (!m_erro.isNull()) return;
+        try {
+            m_etapas->Enviar();
+        } catch (const std::exception& e) {
+            m_erro = QString::fromUtf8(e.what());
+        }
+    }
+    bool Concluir() override
+    {
+        if (!m_etapas) return m_ok;
+        TResultadoRetransmissao r;
+        try {
+            r = m_etapas->Concluir();
+        } catch (const std::exception& e) {
+            if (m_erro.isNull()) m_erro = QString::fromUtf8(e.what());
+        }
+        return m_erro.isNull() ? m_desfecho(r) : m_falha(m_erro);
+    }
+    void Liberar() override { m_etapas->Liberar(); }
+
+private:
+    std::unique_ptr<IRetransmissaoEmEtapas> m_etapas;
+    TDesfecho m_desfecho;
+    TFalha m_falha;
+    QString m_erro;
+    bool m_ok = false;
+};
+
+} // namespace
+
+std::unique_ptr<IReciboDaFila> TfrmPrincipal::PrepararNFCeDaFila(int codigoVenda, int codigoNFCe)
+{
+    if (!FServiceNFCe) return std::make_unique<ReciboDaJanela>(false);
     try {
         FServiceNFCe->ConfiguraNFCe();
     } catch (const std::exception& e) {
@@ -788,10 +843,25 @@ bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
         } catch (...) {
             IgnorarFalha(kModulo, QStringLiteral("registrar a falha de configuracao da fila NFC-e"));
         }
-        return false;
+        return std::make_unique<ReciboDaJanela>(false);
     }
+    std::unique_ptr<IRetransmissaoEmEtapas> etapas;
     try {
-        const TResultadoRetransmissao r = FServiceNFCe->RetransmitirContingencia(codigoNFCe);
+        etapas = FServiceNFCe->PrepararRetransmissao(codigoNFCe);
+    } catch (const std::exception& e) {
+        return std::make_unique<ReciboDaJanela>(FalhaNaFila(codigoVenda, codigoNFCe, QString::fromUtf8(e.what())));
+    }
+    return std::make_unique<ReciboDaJanela>(
+        std::move(etapas),
+        [this, codigoVenda, codigoNFCe](const TResultadoRetransmissao& r) {
+            return DesfechoNaFila(codigoVenda, codigoNFCe, r);
+        },
+        [this, codigoVenda, codigoNFCe](const QString& erro) { return FalhaNaFila(codigoVenda, codigoNFCe, erro); });
+}
+
+bool TfrmPrincipal::DesfechoNaFila(int codigoVenda, int codigoNFCe, const TResultadoRetransmissao& r)
+{
+    try {
         // Held by another program (a counter sending it now): not an attempt of this queue, and a
         // write to its row now would meet that program's own outcome.
         if (r.emOutraInstancia) return false;
@@ -804,15 +874,19 @@ bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
         }
         return r.sucesso;
     } catch (const std::exception& e) {
-        const QString msg = QString::fromUtf8(e.what());
-        try {
-            FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda, QStringLiteral("Fila retransmissao: ") + msg);
-            FServiceNFCe->RegistrarTentativa(codigoNFCe, 0, QStringLiteral("Excecao: ") + msg.left(950));
-        } catch (...) {
-            IgnorarFalha(kModulo, QStringLiteral("registrar a excecao da fila NFC-e"));
-        }
-        return false;
+        return FalhaNaFila(codigoVenda, codigoNFCe, QString::fromUtf8(e.what()));
     }
+}
+
+bool TfrmPrincipal::FalhaNaFila(int codigoVenda, int codigoNFCe, const QString& msg)
+{
+    try {
+        FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda, QStringLiteral("Fila retransmissao: ") + msg);
+        FServiceNFCe->RegistrarTentativa(codigoNFCe, 0, QStringLiteral("Excecao: ") + msg.left(950));
+    } catch (...) {
+        IgnorarFalha(kModulo, QStringLiteral("registrar a excecao da fila NFC-e"));
+    }
+    return false;
 }
 
 // --- Tabs and modal screens -----------------------------------------------------------------

@@ -100,7 +100,12 @@ public:
     bool VarreduraEmAndamento() const;
     void CarregaImagem();
     void centralizarPanelNoPai();
-    bool RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe);
+    // The queue's call-back: the receipt prepared on the queue's worker (the engine set up first),
+    // its steps for the worker; each attempt recorded with the authority's translated reason.
+    std::unique_ptr<IReciboDaFila> PrepararNFCeDaFila(int codigoVenda, int codigoNFCe);
+    // The attempt of a retransmission that ended (`r`), or that raised (`erro`): true when it went.
+    bool DesfechoNaFila(int codigoVenda, int codigoNFCe, const TResultadoRetransmissao& r);
+    bool FalhaNaFila(int codigoVenda, int codigoNFCe, const QString& erro);
     // Runs a menu entry as its handler does.
     void AbrirItem(const TItemMenu& item);
     void AbrirTarnelo();

@@ -20,15 +20,43 @@
 
 namespace {
 
-// The receipt service of the retransmission queue, scripted.
+// The receipt service of the retransmission queue, scripted: the retransmission whole when
+// prepared, or (emEtapas) in steps whose request fails in Enviar when falhaEnviar.
 struct ServicoFalso : IServicoNFCe
 {
     bool falhaConfigurar = false;
     bool falhaEnviar = false;
+    bool emEtapas = false;
     TResultadoRetransmissao resultado;
     QString traducao;
     QVector<QPair<int, QString>> tentativas;
     QStringList excecoes;
+    QStringList etapas; // the steps the queue's receipt ran on the service's
+
+    struct Etapas : IRetransmissaoEmEtapas
+    {
+        ServicoFalso& s;
+        explicit Etapas(ServicoFalso& servico) : s(servico) {}
+        bool TemEnvio() const override { return true; }
+        void IniciarEnvio() override { s.etapas << "IniciarEnvio"; }
+        void Enviar() override
+        {
+            s.etapas << "Enviar";
+            if (s.falhaEnviar) throw std::runtime_error(std::string(1200, 'x'));
+        }
+        TResultadoRetransmissao Concluir() override
+        {
+            s.etapas << "Concluir";
+            return s.resultado;
+        }
+        void Liberar() override { s.etapas << "Liberar"; }
+    };
+    std::unique_ptr<IRetransmissaoEmEtapas> PrepararRetransmissao(int codigoNFCe) override
+    {
+        if (!emEtapas) return IServicoNFCe::PrepararRetransmissao(codigoNFCe);
+        etapas << "Preparar";
+        return std::make_unique<Etapas>(*this);
+    }
 
     void ConfiguraNFCe() override
     {
@@ -87,7 +115,18 @@ protected:
     std::optional<TServico<IRetransmissaoNFCe>::Troca> troca;
     ServicoFalso* servico = nullptr;
     FilaFalsa* fila = nullptr;
-    std::function<bool(int, int)> retransmitir;
+    IRetransmissaoNFCe::TRetransmitir retransmitir;
+    // The queue's steps of one receipt in a row: true when it went.
+    bool Retransmitir(int venda, int nfce)
+    {
+        std::unique_ptr<IReciboDaFila> r = retransmitir(venda, nfce);
+        if (!r) return false;
+        if (r->TemEnvio()) {
+            r->IniciarEnvio();
+            r->Enviar();
+        }
+        return r->Concluir();
+    }
 
     // Watches for the login window and, once it is on screen and loaded, runs noLogin (what a test
     // reads while the login is up) and signs in as MARIA.
@@ -151,32 +190,57 @@ TEST_F(Principal, RetransmissionQueueRecordsEachAttempt)
          "Duplicidade de NF-e Consulte a chave"},
         {"configuracao falha", true, false, false, 0, "", "", 0, "Falha ConfiguraNFe - reten para proximo tick"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
+    // The service's retransmission whole, then in the steps the queue's worker overlaps: the same
+    // attempts either way.
+    for (const bool emEtapas : {false, true}) {
+        SCOPED_TRACE(emEtapas ? "em etapas" : "inteira");
+        servico->emEtapas = emEtapas;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            servico->tentativas.clear();
+            servico->etapas.clear();
+            servico->falhaConfigurar = c.configurar;
+            servico->falhaEnviar = c.enviar;
+            servico->resultado = {c.sucesso, c.cStat, QString::fromUtf8(c.motivo)};
+            servico->traducao = QString::fromUtf8(c.traducao);
+            EXPECT_EQ(Retransmitir(7, 70), c.sucesso);
+            ASSERT_EQ(servico->tentativas.size(), 1);
+            EXPECT_EQ(servico->tentativas[0].first, c.status);
+            EXPECT_EQ(servico->tentativas[0].second, QString::fromUtf8(c.texto));
+            EXPECT_EQ(servico->etapas, emEtapas && !c.configurar
+                                           ? QStringList({"Preparar", "IniciarEnvio", "Enviar", "Concluir"})
+                                           : QStringList());
+        }
+        // The request raises (whole: the retransmission raises): the attempt is the exception's.
         servico->tentativas.clear();
-        servico->falhaConfigurar = c.configurar;
-        servico->falhaEnviar = c.enviar;
-        servico->resultado = {c.sucesso, c.cStat, QString::fromUtf8(c.motivo)};
-        servico->traducao = QString::fromUtf8(c.traducao);
-        EXPECT_EQ(retransmitir(7, 70), c.sucesso);
+        servico->excecoes.clear();
+        servico->falhaConfigurar = false;
+        servico->falhaEnviar = true;
+        EXPECT_FALSE(Retransmitir(7, 70));
         ASSERT_EQ(servico->tentativas.size(), 1);
-        EXPECT_EQ(servico->tentativas[0].first, c.status);
-        EXPECT_EQ(servico->tentativas[0].second, QString::fromUtf8(c.texto));
-    }
-    servico->tentativas.clear();
-    servico->falhaConfigurar = false;
-    servico->falhaEnviar = true;
-    EXPECT_FALSE(retransmitir(7, 70));
-    ASSERT_EQ(servico->tentativas.size(), 1);
-    EXPECT_EQ(servico->tentativas[0].second, "Excecao: " + QString(950, 'x'));
-    EXPECT_TRUE(servico->excecoes.last().startsWith("Fila retransmissao: "));
+        EXPECT_EQ(servico->tentativas[0].second, "Excecao: " + QString(950, 'x'));
+        ASSERT_EQ(servico->excecoes.size(), 1);
+        EXPECT_TRUE(servico->excecoes.last().startsWith("Fila retransmissao: "));
 
-    // Held by another program (a counter sending it now): no attempt recorded, not a success.
+        // Held by another program (a counter sending it now): no attempt recorded, not a success.
+        servico->tentativas.clear();
+        servico->falhaEnviar = false;
+        servico->resultado = {false, 0, QStringLiteral("Em processamento por outra instancia"), true};
+        EXPECT_FALSE(Retransmitir(7, 70));
+        EXPECT_TRUE(servico->tentativas.isEmpty());
+    }
+
+    // Prepared, then released by a queue that stopped before the request: nothing recorded.
     servico->tentativas.clear();
-    servico->falhaEnviar = false;
-    servico->resultado = {false, 0, QStringLiteral("Em processamento por outra instancia"), true};
-    EXPECT_FALSE(retransmitir(7, 70));
+    servico->excecoes.clear();
+    servico->etapas.clear();
+    std::unique_ptr<IReciboDaFila> r = retransmitir(7, 70);
+    ASSERT_TRUE(r && r->TemEnvio());
+    r->Liberar();
+    r.reset();
+    EXPECT_EQ(servico->etapas, QStringList({"Preparar", "Liberar"}));
     EXPECT_TRUE(servico->tentativas.isEmpty());
+    EXPECT_TRUE(servico->excecoes.isEmpty());
 }
 
 TEST_F(Principal, SplashCustomisationFollowsTheLock)
@@ -352,8 +416,7 @@ TEST_F(Principal, MenuEntriesComeAfterTheFirstPaintOnceBeforeTheLogin)
     TfrmPrincipal janela;
     QMenuBar* barra = janela.menuBar();
     ASSERT_EQ(barra->actions().size(), 12);
-    for (QAction* a : barra->actions())
-        EXPECT_TRUE(a->menu() && a->menu()->isEmpty()) << a->objectName().toStdString();
+    for (QAction* a : barra->actions()) EXPECT_TRUE(a->menu() && a->menu()->isEmpty()) << a->objectName().toStdString();
     QMenuBar inteira;
     MontarMenuPrincipal(&inteira, [](const TItemMenu&) {});
     QStringList nomesNoLogin;

@@ -19,6 +19,31 @@ struct TResultadoRetransmissao
     bool emOutraInstancia = false;
 };
 
+// One receipt's retransmission in the steps a queue worker overlaps with its other receipts: made
+// (prepared) on the worker's thread, everything up to the request to the authority done; then, when
+// TemEnvio, IniciarEnvio on the worker's thread right before the request, Enviar (the request and
+// its answer; it may run on another thread, and touches only what is this receipt's own: never a
+// database connection or the objects of the worker's pass) and Concluir on the worker's thread
+// again; or Liberar instead of the three when the worker stops before the request. Without
+// TemEnvio the receipt is settled and only Concluir follows. `T` is what Concluir gives.
+template <typename T>
+class IEtapasDoRecibo
+{
+public:
+    virtual ~IEtapasDoRecibo() = default;
+    virtual bool TemEnvio() const = 0;
+    virtual void IniciarEnvio() = 0;
+    virtual void Enviar() = 0;
+    virtual T Concluir() = 0;
+    // The receipt left as if it had not been taken: its claim undone, no attempt recorded.
+    virtual void Liberar() = 0;
+};
+
+// The service's steps of one receipt (Concluir: RetransmitirContingencia's result); the queue's
+// (Concluir: true when the receipt is now authorised).
+using IRetransmissaoEmEtapas = IEtapasDoRecibo<TResultadoRetransmissao>;
+using IReciboDaFila = IEtapasDoRecibo<bool>;
+
 // The engine set-up for NFC-e, the retransmission of one receipt, its attempt and exception
 // records, the status texts.
 class IServicoNFCe
@@ -27,6 +52,9 @@ public:
     virtual ~IServicoNFCe();
     virtual void ConfiguraNFCe() = 0; // raises on failure
     virtual TResultadoRetransmissao RetransmitirContingencia(int codigoNFCe) = 0;
+    // RetransmitirContingencia in steps (raises as it does). By default the whole retransmission
+    // is done here, and the steps give its result.
+    virtual std::unique_ptr<IRetransmissaoEmEtapas> PrepararRetransmissao(int codigoNFCe);
     virtual void RegistrarTentativa(int codigoNFCe, int status, const QString& texto) = 0;
     virtual void RegistrarExcecao(int codigoNFCe, int codigoVenda, const QString& texto) = 0;
     // Title and suggested action of a status code (empty when unknown).
@@ -69,8 +97,9 @@ public:
 class IRetransmissaoNFCe
 {
 public:
-    // Called back by the queue with (sale, receipt) for each receipt due; true when it went.
-    using TRetransmitir = std::function<bool(int codigoVenda, int codigoNFCe)>;
+    // Called back by the queue with (sale, receipt) for each receipt due, on the queue's worker:
+    // the receipt prepared, its steps for the worker (Concluir true when it went).
+    using TRetransmitir = std::function<std::unique_ptr<IReciboDaFila>(int codigoVenda, int codigoNFCe)>;
 
     virtual ~IRetransmissaoNFCe();
     virtual std::unique_ptr<IServicoNFCe> CriarServico() = 0;

@@ -17,7 +17,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cxxabi.h>
+#include <exception>
+#include <utility>
 #include <cstdlib>
 #include <typeinfo>
 #include <vector>
@@ -42,6 +45,96 @@ struct Pendente
     int tentativas = 0;
     bool semTentativa = true; // ULTIMA_TENTATIVA is null
     qint64 minutos = 0;       // whole minutes since the last attempt, by the database's clock
+};
+
+// A callback in one piece: the receipt is settled when prepared.
+class ReciboDoCallback : public IReciboDaFila
+{
+public:
+    explicit ReciboDoCallback(bool ok) : m_ok(ok) {}
+    bool TemEnvio() const override { return false; }
+    void IniciarEnvio() override {}
+    void Enviar() override {}
+    bool Concluir() override { return m_ok; }
+    void Liberar() override {}
+
+private:
+    bool m_ok;
+};
+
+TPreparoRetransmissao emEtapas(TCallbackRetransmissao callback)
+{
+    if (!callback) return {};
+    return [callback = std::move(callback)](int venda, int nfce) -> std::unique_ptr<IReciboDaFila> {
+        return std::make_unique<ReciboDoCallback>(callback(venda, nfce));
+    };
+}
+
+// The thread a worker's requests go out on, one at a time: Enviar hands it a receipt whose
+// request it sends, Aguardar waits for the answer. The receipt is the worker's again once
+// Aguardar returns (the lock orders what either thread did to it).
+class Remetente
+{
+public:
+    Remetente() = default;
+    Remetente(const Remetente&) = delete;
+    Remetente& operator=(const Remetente&) = delete;
+    ~Remetente()
+    {
+        (void)Aguardar();
+        {
+            std::lock_guard lk(m_mutex);
+            m_fim = true;
+        }
+        m_cv.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    void Enviar(IReciboDaFila& recibo)
+    {
+        std::lock_guard lk(m_mutex);
+        if (!m_thread.joinable()) m_thread = std::thread([this] { Laco(); });
+        m_recibo = &recibo;
+        m_erro = nullptr;
+        m_ocupado = true;
+        m_cv.notify_all();
+    }
+    // Waits until no request is out; what the last one raised, if anything.
+    std::exception_ptr Aguardar()
+    {
+        std::unique_lock lk(m_mutex);
+        m_cv.wait(lk, [this] { return !m_ocupado; });
+        return std::exchange(m_erro, nullptr);
+    }
+
+private:
+    void Laco()
+    {
+        std::unique_lock lk(m_mutex);
+        for (;;) {
+            m_cv.wait(lk, [this] { return m_fim || m_recibo; });
+            if (!m_recibo) return;
+            IReciboDaFila* recibo = std::exchange(m_recibo, nullptr);
+            lk.unlock();
+            std::exception_ptr erro;
+            try {
+                recibo->Enviar();
+            } catch (...) {
+                erro = std::current_exception();
+            }
+            lk.lock();
+            m_erro = erro;
+            m_ocupado = false;
+            m_cv.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    IReciboDaFila* m_recibo = nullptr;
+    std::exception_ptr m_erro;
+    bool m_ocupado = false;
+    bool m_fim = false;
+    std::thread m_thread;
 };
 
 QSqlDatabase abrirClone(const QString& modelo, const QString& nome)
@@ -77,7 +170,12 @@ void TRodadaFila::Liberar()
 
 TFilaTransmissaoNFCe::TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TCallbackRetransmissao ACallback,
                                            QObject* parent)
-    : QObject(parent), m_modelo(AConexao.connectionName()), FCallback(std::move(ACallback))
+    : TFilaTransmissaoNFCe(AConexao, emEtapas(std::move(ACallback)), parent)
+{}
+
+TFilaTransmissaoNFCe::TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TPreparoRetransmissao APreparo,
+                                           QObject* parent)
+    : QObject(parent), m_modelo(AConexao.connectionName()), FPreparo(std::move(APreparo))
 {
     FTimer = new QTimer(this);
     FTimer->setSingleShot(false);
@@ -105,8 +203,13 @@ void TFilaTransmissaoNFCe::DefinirTrabalhadores(int ATrabalhadores)
 
 void TFilaTransmissaoNFCe::DefinirCallback(TCallbackRetransmissao c)
 {
+    DefinirCallback(emEtapas(std::move(c)));
+}
+
+void TFilaTransmissaoNFCe::DefinirCallback(TPreparoRetransmissao p)
+{
     std::lock_guard lk(m_mutex);
-    FCallback = std::move(c);
+    FPreparo = std::move(p);
 }
 
 int TFilaTransmissaoNFCe::MinutosEspera(int ATentativas)
@@ -256,7 +359,7 @@ void TFilaTransmissaoNFCe::ProcessarAgora()
     bool temCallback = false;
     {
         std::lock_guard lk(m_mutex);
-        temCallback = static_cast<bool>(FCallback);
+        temCallback = static_cast<bool>(FPreparo);
     }
     if (!temCallback) {
         m_processando = false;
@@ -347,10 +450,10 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
         return r;
     }
     r.executada = true;
-    TCallbackRetransmissao callback;
+    TPreparoRetransmissao preparo;
     {
         std::lock_guard lk(m_mutex);
-        callback = FCallback;
+        preparo = FPreparo;
     }
     try {
         std::vector<Pendente> pendentes;
@@ -384,51 +487,166 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
         std::atomic<size_t> proximo{0};
         std::atomic<int> candidatos{0}, despachados{0}, aguardando{0};
         std::atomic<bool> parada{false};
+        const auto pararAgora = [&](QSqlDatabase& conexao) {
+            if (!parada.exchange(true))
+                GravarLog(conexao, QStringLiteral("TICK_PARADA"), QStringLiteral("Fila parada durante a varredura"));
+        };
+        // A receipt in this worker's hands, between its steps.
+        struct EmMaos
+        {
+            const Pendente* p = nullptr;
+            int vaga = 0;
+            std::unique_ptr<IReciboDaFila> recibo;
+            std::vector<std::pair<QString, QString>> linhas; // the queue's rows of it: event, message
+            bool falhou = false;                             // a step raised: no further step
+        };
+        const auto excecao = [](EmMaos& e, const std::exception_ptr& x) {
+            e.falhou = true;
+            try {
+                std::rethrow_exception(x);
+            } catch (const std::exception& ex) {
+                e.linhas.emplace_back(QStringLiteral("RETRY_FAIL"), QStringLiteral("Excecao no callback: ") +
+                                                                        NomeClasse(ex) + QStringLiteral(": ") +
+                                                                        QString::fromUtf8(ex.what()));
+            } catch (...) {
+                e.linhas.emplace_back(QStringLiteral("RETRY_FAIL"),
+                                      QStringLiteral("Excecao no callback: (desconhecida)"));
+            }
+        };
         const auto trabalhar = [&](QSqlDatabase& conexao) {
-            for (;;) {
-                if (m_interromper.load()) {
-                    if (!parada.exchange(true))
-                        GravarLog(conexao, QStringLiteral("TICK_PARADA"),
-                                  QStringLiteral("Fila parada durante a varredura"));
-                    return;
+            TRodadaFila& rodada = *RodadaAtual();
+            // The receipt whose request went out (declared before the sending thread, which is done
+            // with it before it goes), and whether its answer is still to come.
+            std::unique_ptr<EmMaos> emVoo;
+            bool enviando = false;
+            std::exception_ptr erroEnvio;
+            Remetente remetente;
+            const auto aguardarResposta = [&] {
+                if (!enviando) return;
+                erroEnvio = remetente.Aguardar();
+                enviando = false;
+            };
+            rodada.m_aguardarRequisicao = aguardarResposta;
+            struct Restaura
+            {
+                TRodadaFila& r;
+                ~Restaura()
+                {
+                    r.m_aguardarRequisicao = nullptr;
+                    r.m_vaga = 0;
                 }
-                const size_t i = proximo++;
-                if (i >= pendentes.size()) return;
-                const Pendente& p = pendentes[i];
-                ++candidatos;
-                if (!p.semTentativa && p.minutos < MinutosEspera(p.tentativas)) {
-                    ++aguardando;
-                    continue;
-                }
-                ++despachados;
-                const QString tentativa = QString::number(p.tentativas + 1);
+            } restaura{rodada};
+            const auto concluir = [&](EmMaos& e) {
                 bool ok = false;
-                std::vector<std::pair<QString, QString>> linhas; // this receipt's rows: event, message
-                try {
-                    ok = callback(p.venda, p.codigo);
-                } catch (const std::exception& e) {
-                    linhas.emplace_back(QStringLiteral("RETRY_FAIL"), QStringLiteral("Excecao no callback: ") +
-                                                                          NomeClasse(e) + QStringLiteral(": ") +
-                                                                          QString::fromUtf8(e.what()));
-                    ok = false;
-                } catch (...) {
-                    linhas.emplace_back(QStringLiteral("RETRY_FAIL"),
-                                        QStringLiteral("Excecao no callback: (desconhecida)"));
-                    ok = false;
+                if (!e.falhou && e.recibo) {
+                    rodada.m_vaga = e.vaga;
+                    try {
+                        ok = e.recibo->Concluir();
+                    } catch (...) {
+                        excecao(e, std::current_exception());
+                        ok = false;
+                    }
                 }
+                // Done with it: a receipt dropped after a failed step leaves its writes pending now,
+                // so that they join the queue's rows below.
+                e.recibo.reset();
+                const QString tentativa = QString::number(e.p->tentativas + 1);
                 if (ok)
-                    linhas.emplace_back(QStringLiteral("RETRY_OK"),
-                                        QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa));
+                    e.linhas.emplace_back(QStringLiteral("RETRY_OK"),
+                                          QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa));
                 else
-                    linhas.emplace_back(QStringLiteral("RETRY_FAIL"),
-                                        QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa));
+                    e.linhas.emplace_back(QStringLiteral("RETRY_FAIL"),
+                                          QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa));
                 // With the receipt's outcome when the service left it open, else on their own.
-                TRodadaFila* rodada = RodadaAtual();
-                const bool juntas = rodada && rodada->Concluir([&](unsigned int transacao) {
-                    for (const auto& l : linhas) InserirLog(conexao, transacao, l.first, l.second, p.venda, p.codigo);
+                const bool juntas = rodada.Concluir([&](unsigned int transacao) {
+                    for (const auto& l : e.linhas)
+                        InserirLog(conexao, transacao, l.first, l.second, e.p->venda, e.p->codigo);
                 });
                 if (!juntas)
-                    for (const auto& l : linhas) GravarLog(conexao, l.first, l.second, p.venda, p.codigo);
+                    for (const auto& l : e.linhas) GravarLog(conexao, l.first, l.second, e.p->venda, e.p->codigo);
+            };
+            bool fim = false;
+            for (;;) {
+                // The next receipt prepared while the request out waits for its answer; one
+                // settled without a request is concluded at once.
+                std::unique_ptr<EmMaos> pronta;
+                while (!pronta && !fim) {
+                    if (m_interromper.load()) {
+                        pararAgora(conexao);
+                        fim = true;
+                        break;
+                    }
+                    const size_t i = proximo++;
+                    if (i >= pendentes.size()) {
+                        fim = true;
+                        break;
+                    }
+                    const Pendente& p = pendentes[i];
+                    ++candidatos;
+                    if (!p.semTentativa && p.minutos < MinutosEspera(p.tentativas)) {
+                        ++aguardando;
+                        continue;
+                    }
+                    ++despachados;
+                    auto e = std::make_unique<EmMaos>();
+                    e->p = &p;
+                    e->vaga = emVoo ? 1 - emVoo->vaga : 0;
+                    rodada.m_vaga = e->vaga;
+                    try {
+                        e->recibo = preparo(p.venda, p.codigo);
+                    } catch (...) {
+                        excecao(*e, std::current_exception());
+                    }
+                    if (!e->falhou && e->recibo && e->recibo->TemEnvio())
+                        pronta = std::move(e);
+                    else
+                        concluir(*e);
+                }
+                // The answer of the request out.
+                std::unique_ptr<EmMaos> respondida;
+                if (emVoo) {
+                    aguardarResposta();
+                    if (erroEnvio) excecao(*emVoo, std::exchange(erroEnvio, nullptr));
+                    respondida = std::move(emVoo);
+                }
+                // The next request, unless the queue was stopped meanwhile: the receipt prepared is
+                // then released, as if the pass had not come to it (the stop's row follows the
+                // answered receipt's).
+                bool parou = false;
+                if (pronta) {
+                    rodada.m_vaga = pronta->vaga;
+                    if (m_interromper.load()) {
+                        try {
+                            pronta->recibo->Liberar();
+                        } catch (...) {
+                            IgnorarFalha(kModulo, QStringLiteral("recibo preparado e liberado"));
+                        }
+                        (void)rodada.Concluir();
+                        --candidatos;
+                        --despachados;
+                        parou = true;
+                        fim = true;
+                    } else {
+                        bool iniciado = true;
+                        try {
+                            pronta->recibo->IniciarEnvio();
+                        } catch (...) {
+                            excecao(*pronta, std::current_exception());
+                            iniciado = false;
+                        }
+                        if (iniciado) {
+                            emVoo = std::move(pronta);
+                            remetente.Enviar(*emVoo->recibo);
+                            enviando = true;
+                        } else {
+                            concluir(*pronta);
+                        }
+                    }
+                }
+                // The receipt answered concluded while the next one's request is out.
+                if (respondida) concluir(*respondida);
+                if (parou) pararAgora(conexao);
+                if (fim && !emVoo) break;
             }
         };
         const int definidos = m_trabalhadores.load();

@@ -6,11 +6,23 @@
 //
 // A pass re-reads NFCE_MASTER: pending receipts ("G", "R", "O", not paused by ABERTO "N")
 // whose last attempt is older than the wait their attempt count asks for are handed one by one
-// to the callback, which retransmits them (by one worker, or by several at once when so set). The wait is computed by the database against its own
-// CURRENT_TIMESTAMP, the same clock that wrote ULTIMA_TENTATIVA. Every step leaves a LOG_NFCE
-// row with terminal "FILA", written on the pass's own connection; the row of a receipt's retry
-// goes in the same transaction as that receipt's outcome when the service left it open
-// (TRodadaFila::Adiar).
+// to the callback, which retransmits them (by one worker, or by several at once when so set). The
+// wait is computed by the database against its own CURRENT_TIMESTAMP, the same clock that wrote
+// ULTIMA_TENTATIVA. Every step leaves a LOG_NFCE row with terminal "FILA", written on the pass's
+// own connection; the row of a receipt's retry goes in the same transaction as that receipt's
+// outcome when the service left it open (TRodadaFila::Adiar).
+//
+// A callback in steps (TPreparoRetransmissao, IReciboDaFila) lets each worker keep one receipt's
+// request out to the authority while it concludes the receipt before it and prepares the one
+// after: the worker prepares a receipt (claim, document, checks) on its thread, hands the request
+// to a sending thread of its own, and meanwhile concludes the receipt whose answer came and
+// prepares the next. A worker's next request goes out only once the answer of its last one is in;
+// a request a preparation needs of its own waits for it too (TRodadaFila::AguardarRequisicao).
+// The two receipts a worker holds at once each have objects of their own: the callback keys
+// them by TRodadaFila::Vaga(). Once the queue is stopped no request goes out; a receipt prepared
+// and not sent is released (Liberar) and not counted in the pass.
+#include "pos/nfce/retransmissao/RetransmissaoNFCe.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +41,8 @@ class QTimer;
 // Called once per due receipt (sale code, receipt code), on the queue's worker thread; true when
 // the receipt is now authorised.
 using TCallbackRetransmissao = std::function<bool(int AFkVenda, int AFkNfceMaster)>;
+// Called once per due receipt on the worker thread, in steps: the receipt prepared, its steps.
+using TPreparoRetransmissao = std::function<std::unique_ptr<IReciboDaFila>(int AFkVenda, int AFkNfceMaster)>;
 
 // The pass running on the calling thread: its connection and the objects the callback keeps for
 // the rest of the pass (an engine, a service on this connection). Those objects are released
@@ -69,13 +83,27 @@ public:
     void Adiar(TConclusao concluir);
     // Writes the pending work now, `passo` inside its transaction: false when nothing was pending
     // or the step's rows could not go with it (the caller writes them itself). The queue concludes
-    // after each receipt, so the receipt's outcome is committed before the next claim and before
-    // the pass ends.
+    // each receipt as it is done with it (with a callback in one piece, before the next claim; in
+    // steps, while the next receipt's request is out), and always before the pass ends.
     bool Concluir(const TPassoTransacao& passo = {});
     bool TemPendente() const { return static_cast<bool>(m_pendente); }
 
+    // The worker's request still out to the authority, if any, answered: a receipt being prepared
+    // calls it before a request of its own, so that its worker has one request out at a time.
+    void AguardarRequisicao()
+    {
+        if (m_aguardarRequisicao) m_aguardarRequisicao();
+    }
+    // 0 or 1: the place of the receipt the worker is working on now among the two it may hold
+    // (one whose request is out, one it prepares or concludes). Objects a receipt keeps while its
+    // request is out are the place's own.
+    int Vaga() const { return m_vaga; }
+
 private:
+    friend class TFilaTransmissaoNFCe;
     TConclusao m_pendente;
+    std::function<void()> m_aguardarRequisicao;
+    int m_vaga = 0;
     QSqlDatabase m_conexao;
     std::map<std::string, std::shared_ptr<void>> m_objetos;
     std::vector<std::shared_ptr<void>> m_ordem;
@@ -98,6 +126,8 @@ public:
     // `AConexao`: a connection of this (user-interface) thread; the queue clones its settings
     // for the worker's connection and for its own log rows, and never writes through it.
     TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TCallbackRetransmissao ACallback, QObject* parent = nullptr);
+    // The callback in steps (see above).
+    TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TPreparoRetransmissao APreparo, QObject* parent = nullptr);
     // Stops the timer and waits for a running pass.
     ~TFilaTransmissaoNFCe() override;
 
@@ -132,6 +162,7 @@ public:
     int IntervaloMinutos() const { return FIntervaloMinutos; }
     QTimer* Timer() const { return FTimer; }
     void DefinirCallback(TCallbackRetransmissao c);
+    void DefinirCallback(TPreparoRetransmissao p);
     // Waits (processing this thread's events) until no pass runs; false when `ms` ran out.
     [[nodiscard]] bool AguardarRodada(int ms);
     // Counters of the last pass that ended.
@@ -163,8 +194,8 @@ private:
 
     QString m_modelo;  // connection whose settings are cloned
     QString m_nomeLog; // this thread's log connection (opened on first use)
-    TCallbackRetransmissao FCallback;
-    mutable std::mutex m_mutex; // FCallback, m_ultima
+    TPreparoRetransmissao FPreparo;
+    mutable std::mutex m_mutex; // FPreparo, m_ultima
     QTimer* FTimer = nullptr;
     int FIntervaloMinutos = 5;
     bool m_primeiraAntecipada = false;

@@ -257,7 +257,9 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito, QVariantList* doc
         if (documento) {
             // The same claim, through the connection's prepared statement, giving back the document.
             static const QString sql = TRegistroNFCe::SqlReivindicacao(
-                {QStringLiteral("NUMERO"), QStringLiteral("CHAVE"), QStringLiteral("FK_VENDA"), QStringLiteral("XML")});
+                {QStringLiteral("NUMERO"), QStringLiteral("CHAVE"), QStringLiteral("FK_VENDA"), QStringLiteral("XML"),
+                 QStringLiteral("CAST(OLD.ULTIMA_TENTATIVA AS VARCHAR(30))"),
+                 QStringLiteral("CAST(NEW.ULTIMA_TENTATIVA AS VARCHAR(30))")});
             const QVariantList l = TComandoNaTransacao(FConexao, *t.HandlePtr())
                                        .Executar(sql, {QVariant(QMetaType(QMetaType::QString)), AFkNfceMaster});
             reservada = !l.isEmpty() && !l.at(0).isNull();
@@ -307,27 +309,126 @@ struct TServiceNFCe::TUnidadeRecibo
     size_t posDesfecho = 0;
 };
 
+// The receipt in hand between its steps: what the preparation left for the request and for what
+// follows its answer.
+struct TServiceNFCe::TEmCurso
+{
+    int K = 0;
+    TResultadoTransmissaoNFCe r;
+    // The receipt's log rows are written together: those so far before each request to the
+    // authority (so they are on disk while it runs), the rest with the outcome.
+    std::optional<TLogNFCe::Lote> lote;
+    std::optional<ArquivosDaRodada> arquivos;
+    std::optional<PrazoDoMotor> prazo;
+    QElapsedTimer desdeReserva;
+    QString chave;
+    int venda = 0;
+    QVariant tentativaAntes;   // ULTIMA_TENTATIVA before the claim
+    QVariant tentativaReserva; // and as the claim wrote it
+    bool pronta = false;       // the request is ready
+    bool enviada = false;
+    // The engine raised on the request: its class and text.
+    bool falhouEnvio = false;
+    QString classeFalha;
+    QString textoFalha;
+};
+
 TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMaster)
 {
-    // An earlier receipt's outcome is committed before this one is claimed.
+    if (PrepararRetransmissao(AFkNfceMaster)) {
+        IniciarEnvio();
+        EnviarPreparada();
+    }
+    return ConcluirRetransmissao();
+}
+
+bool TServiceNFCe::PrepararRetransmissao(int AFkNfceMaster)
+{
+    // A receipt of this service still between its steps is concluded first, and an earlier
+    // receipt's outcome is committed before this one is claimed.
+    if (FEmCurso) (void)ConcluirRetransmissao();
     ConcluirUnidade();
     FUnidade = std::make_unique<TUnidadeRecibo>();
     FUnidade->nfce = AFkNfceMaster;
-    // The receipt's log rows are written together: those so far before each request to the
-    // authority (so they are on disk while it runs), the rest with the outcome.
-    TLogNFCe::Lote lote(*FLog);
+    FEmCurso = std::make_unique<TEmCurso>();
+    TEmCurso& c = *FEmCurso;
+    c.K = AFkNfceMaster;
+    c.lote.emplace(*FLog);
+    FLote = &*c.lote;
+    try {
+        c.pronta = Preparar(c);
+    } catch (...) {
+        (void)ConcluirRetransmissao();
+        throw;
+    }
+    return c.pronta;
+}
+
+void TServiceNFCe::IniciarEnvio()
+{
+    if (FEmCurso && FEmCurso->pronta && !FEmCurso->enviada) FEmCurso->lote->Descarregar();
+}
+
+void TServiceNFCe::EnviarPreparada()
+{
+    if (!FEmCurso || !FEmCurso->pronta || FEmCurso->enviada) return;
+    FEmCurso->enviada = true;
+    Enviar(*FEmCurso);
+}
+
+void TServiceNFCe::LiberarPreparada()
+{
+    if (!FEmCurso || !FEmCurso->pronta || FEmCurso->enviada) return;
+    (void)ConcluirRetransmissao();
+}
+
+void TServiceNFCe::DesfazerReserva(TEmCurso& c)
+{
+    c.pronta = false;
+    // Nothing went out: the claim's time is put back (only while it is still this claim's), so the
+    // receipt waits for nothing and the next pass, or a counter, takes it at once; its rows say so.
+    int linhas = 0;
+    QString erro;
+    const bool ok = Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = CAST(? AS TIMESTAMP) "
+                                             "WHERE CODIGO = ? AND ULTIMA_TENTATIVA = CAST(? AS TIMESTAMP)"),
+                              {c.tentativaAntes.isNull() ? QVariant(QMetaType(QMetaType::QString)) : c.tentativaAntes,
+                               c.K, c.tentativaReserva},
+                              &linhas, &erro);
+    Trace(c.K, QStringLiteral("SVC_LIBERADA"),
+          ok && linhas > 0 ? QStringLiteral("Preparada e nao enviada: reserva desfeita")
+                           : QStringLiteral("Preparada e nao enviada: reserva nao desfeita ") + erro);
+    c.r = TResultadoTransmissaoNFCe();
+    c.r.xMotivo = QStringLiteral("Preparada e nao enviada");
+    c.r.SituacaoSugerida = QLatin1Char('O');
+}
+
+TResultadoTransmissaoNFCe TServiceNFCe::ConcluirRetransmissao()
+{
+    if (!FEmCurso) return TResultadoTransmissaoNFCe();
+    // Prepared and never sent: the request is not to go out any more.
+    if (FEmCurso->pronta && !FEmCurso->enviada) DesfazerReserva(*FEmCurso);
+    TEmCurso& c = *FEmCurso;
+    // The engine's settings put back, then the receipt's unit closed (left open in the queue's
+    // pass or written now), even when what follows the answer raises.
     struct Fim
     {
         TServiceNFCe& s;
-        TLogNFCe::Lote& lote;
         ~Fim()
         {
+            std::unique_ptr<TEmCurso> c = std::move(s.FEmCurso);
+            c->prazo.reset();
+            c->arquivos.reset();
             s.FLote = nullptr;
-            s.FecharUnidade(lote);
+            s.FecharUnidade(*c->lote);
         }
-    } fim{*this, lote};
-    FLote = &lote;
-    return Retransmitir(AFkNfceMaster, lote);
+    } fim{*this};
+    if (c.enviada) ConcluirEnvio(c);
+    return c.r;
+}
+
+void TServiceNFCe::AntesDeRequisicao()
+{
+    if (TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual()) rodada->AguardarRequisicao();
 }
 
 void TServiceNFCe::FecharUnidade(TLogNFCe::Lote& lote) noexcept
@@ -512,28 +613,28 @@ bool TServiceNFCe::EscreverUnidade(const std::function<void(unsigned int)>& pass
     return passoGravado;
 }
 
-TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe::Lote& lote)
+bool TServiceNFCe::Preparar(TEmCurso& c)
 {
-    TResultadoTransmissaoNFCe r;
+    const int AFkNfceMaster = c.K;
+    TLogNFCe::Lote& lote = *c.lote;
+    TResultadoTransmissaoNFCe& r = c.r;
     r.SituacaoSugerida = QLatin1Char('O');
     Trace(AFkNfceMaster, QStringLiteral("SVC_INI"), QStringLiteral("RetransmitirContingencia entrou"));
     if (!FFiscNFe) {
         Trace(AFkNfceMaster, QStringLiteral("SVC_NIL_FISC"),
               QStringLiteral("FFiscNFe esta nil - configuracao incompleta"));
         r.xMotivo = QStringLiteral("FFiscNFe nil");
-        return r;
+        return false;
     }
     // On a pass of the queue the engine is the pass's own: one connection to the authority serves
     // the pass's receipts one after the other and closes with the pass (a connection the
     // authority closed meanwhile, or one a request failed on, is replaced by a new one).
-    std::optional<ArquivosDaRodada> arquivos;
     if (TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual()) {
         FFiscNFe->Configuracoes().WebServices().SetManterConexao(true);
-        arquivos.emplace(*FFiscNFe, *rodada);
+        c.arquivos.emplace(*FFiscNFe, *rodada);
     }
 
     // 1. The claim, which gives back the stored document. Nothing is sent without it.
-    QElapsedTimer desdeReserva;
     QVariantList documento;
     try {
         bool conflito = false;
@@ -545,23 +646,23 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
             r.xMotivo = conflito ? QStringLiteral("Em processamento por outra instancia")
                                  : QStringLiteral("Falha ao reservar NFCE_MASTER: ") + e.Texto();
             r.EmOutraInstancia = conflito;
-            return r;
+            return false;
         }
         if (!reservada) {
             Trace(AFkNfceMaster, QStringLiteral("SVC_RACE_SKIP"),
                   QStringLiteral("Outra instancia ja esta processando (ou SITUACAO mudou); pulando"));
             r.xMotivo = QStringLiteral("Em processamento por outra instancia");
             r.EmOutraInstancia = true;
-            return r;
+            return false;
         }
-        desdeReserva.start();
+        c.desdeReserva.start();
         Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_OK"),
               QStringLiteral("Reserva otimista adquirida (janela 1 minuto)"));
     } catch (const std::exception& e) {
         Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_ERR"),
               classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         r.xMotivo = QStringLiteral("Falha ao reservar NFCE_MASTER: ") + QString::fromUtf8(e.what());
-        return r;
+        return false;
     }
 
     // 2. The stored document, as the claim gave it back.
@@ -570,12 +671,18 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
         FLog->RegistrarExcecao(AFkNfceMaster, 0,
                                QStringLiteral("RetransmitirContingencia: NFCE_MASTER nao encontrada"));
         r.xMotivo = QStringLiteral("NFCE_MASTER nao encontrada");
-        return r;
+        return false;
     }
     const QString numero = documento.at(0).toString();
-    const QString chave = documento.at(1).toString().trimmed();
-    const int venda = documento.at(2).toInt();
+    c.chave = documento.at(1).toString().trimmed();
+    c.venda = documento.at(2).toInt();
+    const QString& chave = c.chave;
+    const int venda = c.venda;
     const QString xml = documento.at(3).isNull() ? QString() : QString::fromUtf8(documento.at(3).toByteArray());
+    // ULTIMA_TENTATIVA before the claim and as the claim wrote it (texts, exact), to undo a claim
+    // whose request never goes out.
+    c.tentativaAntes = documento.value(4);
+    c.tentativaReserva = documento.value(5);
     Trace(AFkNfceMaster, QStringLiteral("SVC_LIDO"),
           QStringLiteral("num=%1 chave_len=%2 xml_len=%3").arg(numero).arg(chave.size()).arg(xml.size()));
     if (xml.trimmed().isEmpty()) {
@@ -585,10 +692,10 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
                                              "Use F5 no Zorovezida para regenerar o XML."));
         r.xMotivo = QStringLiteral("XML vazio - requer regeneracao manual");
         r.SituacaoSugerida = QLatin1Char('G');
-        return r;
+        return false;
     }
 
-    PrazoDoMotor prazo(*FFiscNFe);
+    c.prazo.emplace(*FFiscNFe);
 
     // 2b. Keys this receipt abandoned: consulted before the replacement goes out (the rows so far
     // are written before a consultation or a voiding goes to the authority). Their reads share one
@@ -613,9 +720,9 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
         switch (ResolverAbandonados(AFkNfceMaster, venda, r)) {
         case TAbandonados::Adotada:
             (void)InutilizarAbandonados(AFkNfceMaster); // the replacement's number; a failure waits for the next pass
-            return r;
+            return false;
         case TAbandonados::Pendente:
-            return r;
+            return false;
         case TAbandonados::Livre:
             (void)InutilizarAbandonados(AFkNfceMaster); // a failure waits for the next pass
             break;
@@ -637,6 +744,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
             // and its protocol (nfeProc): the form the receipt is kept in once authorised.
             if (FFiscNFe->NotasFiscais().Count() > 0) FFiscNFe->NotasFiscais().Items(0).GetXMLAssinado();
             lote.Descarregar();
+            AntesDeRequisicao();
             const TResultadoTransmissaoNFCe c = FTransmissor->Consultar(QString());
             r.cStat = c.cStat;
             r.xMotivo = c.xMotivo;
@@ -660,17 +768,17 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
             r = TResultadoTransmissaoNFCe();
             r.xMotivo = QStringLiteral("Excecao na consulta: ") + msg.left(500);
             r.SituacaoSugerida = QLatin1Char('O');
-            return r;
+            return false;
         }
         if (autorizado(r.cStat) && r.Comprovada) {
             FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, r.XMLAssinado);
             AplicarResultado(AFkNfceMaster, r);
-            return r;
+            return false;
         }
         if (cancelado(r.cStat)) {
             FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, QString());
             AplicarResultado(AFkNfceMaster, r);
-            return r;
+            return false;
         }
         Trace(AFkNfceMaster, QStringLiteral("SVC_ALERTA_F5"),
               QStringLiteral("NFCe nao consta na SEFAZ (cStat=%1). Use F5 manual.").arg(r.cStat));
@@ -682,7 +790,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
                       QStringLiteral(
                           "NFCe marcada ABERTO=N apos 3+ cStat 215/217. F5 manual reabilita automaticamente."));
         }
-        return r;
+        return false;
     }
 
     // 3b. Sent again from the stored XML.
@@ -702,7 +810,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
         Trace(AFkNfceMaster, QStringLiteral("SVC_XML_LOAD_FAIL"), classe(e) + QStringLiteral(": ") + msg);
         FLog->RegistrarExcecao(AFkNfceMaster, venda, QStringLiteral("Falha ao carregar XML no Fisc: ") + msg);
         r.xMotivo = QStringLiteral("Falha ao carregar XML: ") + msg;
-        return r;
+        return false;
     }
     // The local check of the counter, before anything goes out: a document the authority would
     // refuse by its own rules waits, rejected, for its correction.
@@ -727,21 +835,44 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
             r.xMotivo = texto.left(1024);
             r.Chave = chave;
             r.SituacaoSugerida = QLatin1Char('R');
-            return r;
+            return false;
         }
     }
     Trace(AFkNfceMaster, QStringLiteral("SVC_PRE_ENVIAR"), QStringLiteral("Lote=1 chamando FTransmissor.Enviar"));
+    // The engine's checks of the document before the request, done now: the request alone is left.
+    // The rows so far are written now, so that on a pass of the queue they are off the way of the
+    // request (it goes out once the worker's request before it has its answer).
+    FTransmissor->VerificarEnvio();
     lote.Descarregar();
+    return true;
+}
+
+void TServiceNFCe::Enviar(TEmCurso& c)
+{
     try {
-        r = FTransmissor->Enviar(QStringLiteral("1"), false, true);
+        c.r = FTransmissor->EnviarVerificado(QStringLiteral("1"), false, true);
     } catch (const std::exception& e) {
-        const QString msg = QString::fromUtf8(e.what());
-        Trace(AFkNfceMaster, QStringLiteral("SVC_EX_ENVIAR"), classe(e) + QStringLiteral(": ") + msg.left(200));
+        // Reported with what follows the answer, on the preparing thread.
+        c.falhouEnvio = true;
+        c.classeFalha = classe(e);
+        c.textoFalha = QString::fromUtf8(e.what());
+    }
+}
+
+void TServiceNFCe::ConcluirEnvio(TEmCurso& c)
+{
+    const int AFkNfceMaster = c.K;
+    const int venda = c.venda;
+    const QString& chave = c.chave;
+    TResultadoTransmissaoNFCe& r = c.r;
+    if (c.falhouEnvio) {
+        const QString& msg = c.textoFalha;
+        Trace(AFkNfceMaster, QStringLiteral("SVC_EX_ENVIAR"), c.classeFalha + QStringLiteral(": ") + msg.left(200));
         FLog->RegistrarExcecao(AFkNfceMaster, venda, QStringLiteral("Excecao em FTransmissor.Enviar: ") + msg);
         r = TResultadoTransmissaoNFCe();
         r.xMotivo = QStringLiteral("Excecao Enviar: ") + msg.left(500);
         r.SituacaoSugerida = QLatin1Char('O');
-        return r;
+        return;
     }
     Trace(AFkNfceMaster, QStringLiteral("SVC_POS_ENVIAR"),
           QStringLiteral("cStat=%1 motivo=%2 prot=%3").arg(r.cStat).arg(r.xMotivo.left(80), r.Protocolo));
@@ -757,14 +888,13 @@ TResultadoTransmissaoNFCe TServiceNFCe::Retransmitir(int AFkNfceMaster, TLogNFCe
                                       QStringLiteral(" (nao gravada; a NFC-e segue com a propria chave)"));
     }
     if (r.Chave.size() != 44 && chave.size() == 44) r.Chave = chave;
-    if (desdeReserva.elapsed() > kJanelaReservaSeg * 1000)
+    if (c.desdeReserva.elapsed() > kJanelaReservaSeg * 1000)
         Trace(AFkNfceMaster, QStringLiteral("SVC_PRAZO"),
-              QStringLiteral("Envio passou da janela da reserva: %1 ms").arg(desdeReserva.elapsed()));
+              QStringLiteral("Envio passou da janela da reserva: %1 ms").arg(c.desdeReserva.elapsed()));
     FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, r.XMLAssinado);
     AplicarResultado(AFkNfceMaster, r);
     // "N" (no answer at all) is never a status: the receipt stays in contingency.
     if (r.SituacaoSugerida == QLatin1Char('N') || r.SituacaoSugerida.isNull()) r.SituacaoSugerida = QLatin1Char('O');
-    return r;
 }
 
 TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, TResultadoTransmissaoNFCe& r)
@@ -804,6 +934,7 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
             (void)FFiscNFe->NotasFiscais().LoadFromString(a.xml);
             if (FFiscNFe->NotasFiscais().Count() > 0 && a.chave.size() == 44) {
                 FLog->DescarregarLote();
+                AntesDeRequisicao();
                 c = FTransmissor->Consultar(QString());
                 daAutoridade =
                     uProvaAutorizacaoNFCe::LerResposta(FFiscNFe->WebServices().Consulta().RetWS()).DaAutoridade;
@@ -951,6 +1082,7 @@ int TServiceNFCe::InutilizarAbandonados(int K)
         }
         TNFeInutilizacao& s = FFiscNFe->WebServices().Inutilizacao();
         FLog->DescarregarLote();
+        AntesDeRequisicao();
         try {
             FFiscNFe->WebServices().Inutiliza(
                 n.chave.mid(6, 14), QStringLiteral("Numero abandonado apos envio sem resposta da SEFAZ"),

@@ -14,12 +14,17 @@
 // and the receipt's log rows not yet written. Outside a pass of the queue it is committed as the
 // call returns, before the attempt, which commits on its own; on a pass of the queue (the service
 // on the pass's connection) it is left open for the queue's own rows of the receipt and committed
-// when the queue is done with the receipt, before the next claim and before the pass ends. The
+// when the queue is done with the receipt (before this service claims another) and before the pass
+// ends. The
 // claim stays a transaction of its own, committed before anything is sent: it must stand while the
 // request is out (a connection lost mid-send rolls back what it had open, and another program
 // would then claim and send the receipt at the same time), and the row's other writes before the
 // send (the adoption of an abandoned key, the local check's rejection) would wait on it. The rows
 // so far are written, in a transaction of their own, before each request to the authority.
+//
+// In steps (PrepararRetransmissao below) a queue worker keeps two services, each with its engine,
+// and overlaps them: one receipt's request out while the other service concludes the receipt
+// before it and prepares the next; each service holds one receipt at a time.
 //
 // A receipt that abandoned a number after a send without a usable answer (NFCE_NUMERO_ABANDONADO)
 // has that key consulted first, within the same claim: found authorised with proof, it becomes the
@@ -94,6 +99,24 @@ public:
     void RegistrarTentativa(int AFkNfceMaster, int ACStat, const QString& AxMotivo);
     TResultadoTransmissaoNFCe RetransmitirContingencia(int AFkNfceMaster);
 
+    // RetransmitirContingencia in the steps a queue worker overlaps with its other receipts (it is
+    // the steps in a row). PrepararRetransmissao does everything before the request to the
+    // authority (the claim, the document, the numbers it abandoned, the checks): true when the
+    // request is ready (the receipt's rows so far written), false when the receipt was settled
+    // without one. For a ready one follow IniciarEnvio (right before the request: rows since) and
+    // EnviarPreparada (the request and its answer: it touches the engine only, and may run on
+    // another thread while nothing else uses this service or its engine), or LiberarPreparada
+    // instead of both when the request is not to go out (the claim undone). ConcluirRetransmissao,
+    // on the preparing thread, gives RetransmitirContingencia's result and leaves the receipt's
+    // writes as it does. A request the preparation needs of its own (an abandoned key, a voiding,
+    // the consultation of an unsigned document) first waits for the pass's request still out
+    // (TRodadaFila::AguardarRequisicao).
+    [[nodiscard]] bool PrepararRetransmissao(int AFkNfceMaster);
+    void IniciarEnvio();
+    void EnviarPreparada();
+    TResultadoTransmissaoNFCe ConcluirRetransmissao();
+    void LiberarPreparada();
+
     // The claim alone: true when this instance now holds the row; `conflito` when another
     // transaction had it locked. Raises FbErro for other database failures.
     [[nodiscard]] bool Reservar(int AFkNfceMaster, bool* conflito = nullptr);
@@ -113,10 +136,19 @@ public:
 
 private:
     struct TUnidadeRecibo;
+    struct TEmCurso;
     // The claim; with `documento`, the claim's statement also gives back the stored NUMERO, CHAVE,
     // FK_VENDA and XML of a claimed row (read in the claim's transaction).
     bool Reservar(int AFkNfceMaster, bool* conflito, QVariantList* documento);
-    TResultadoTransmissaoNFCe Retransmitir(int AFkNfceMaster, TLogNFCe::Lote& lote);
+    // The steps of the receipt in hand: the preparation (true: the request is ready), the request,
+    // what follows its answer.
+    bool Preparar(TEmCurso& c);
+    void Enviar(TEmCurso& c);
+    void ConcluirEnvio(TEmCurso& c);
+    // The claim of a receipt prepared and never sent undone.
+    void DesfazerReserva(TEmCurso& c);
+    // A request of the preparation's own: after the pass's request still out has its answer.
+    void AntesDeRequisicao();
     // The receipt's unit as the call ends: with the rest of the batch's rows, left open in the
     // queue's pass or written now.
     void FecharUnidade(TLogNFCe::Lote& lote) noexcept;
@@ -142,6 +174,7 @@ private:
     std::unique_ptr<FbConexao> FReserva; // the claim's client connection (FConexao's attachment), made on first use
     std::unique_ptr<FbComando> FReivindicacao; // the claim's statement, prepared once on FReserva
     std::unique_ptr<TUnidadeRecibo> FUnidade;  // the receipt's writes after the answer, not written yet
+    std::unique_ptr<TEmCurso> FEmCurso;        // the receipt between its steps
     TLogNFCe::Lote* FLote = nullptr;           // the batch of the receipt in hand
     TLeituraPreparada* FLeitura = nullptr;     // the receipt's reads before the send, one transaction
     TRodadaFila* FRodadaUnidade = nullptr;     // the pass the unit is left open in

@@ -7,6 +7,8 @@
 #include "pos/nfce/dados/ParametrosNFe.h"
 #include "pos/nfce/servico/ServiceNFCe.h"
 
+#include "common/base/Falhas.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -26,7 +28,7 @@ TServicoNFCeRetaguarda::~TServicoNFCeRetaguarda() = default;
 TContextoServicoNFCe& TServicoNFCeRetaguarda::Contexto()
 {
     if (TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual()) {
-        return rodada->Objeto<TContextoServicoNFCe>("servico-nfce", [&] {
+        return rodada->Objeto<TContextoServicoNFCe>(rodada->Vaga() == 0 ? "servico-nfce" : "servico-nfce-1", [&] {
             auto c = std::make_unique<TContextoServicoNFCe>();
             c->motor = std::make_unique<TFiscNFeServicos>();
             c->servico = std::make_unique<TServiceNFCe>(rodada->Conexao(), c->motor.get(), &m_dados);
@@ -67,15 +69,65 @@ void TServicoNFCeRetaguarda::ConfiguraNFCe()
     c.configurado = true;
 }
 
-TResultadoRetransmissao TServicoNFCeRetaguarda::RetransmitirContingencia(int codigoNFCe)
+namespace {
+
+TResultadoRetransmissao comoResultado(const TResultadoTransmissaoNFCe& r)
 {
-    const TResultadoTransmissaoNFCe r = Servico().RetransmitirContingencia(codigoNFCe);
     TResultadoRetransmissao s;
     s.sucesso = r.Sucesso;
     s.cStat = r.cStat;
     s.motivo = r.xMotivo;
     s.emOutraInstancia = r.EmOutraInstancia;
     return s;
+}
+
+// The steps of one receipt on the service that prepared it. A receipt dropped between its steps
+// (a step of the caller raised) is concluded as it stands, so its writes are not left behind.
+class EtapasDoServico : public IRetransmissaoEmEtapas
+{
+public:
+    EtapasDoServico(TServiceNFCe& servico, bool pronta) : m_servico(servico), m_pronta(pronta) {}
+    ~EtapasDoServico() override
+    {
+        if (m_concluida) return;
+        try {
+            (void)m_servico.ConcluirRetransmissao();
+        } catch (...) {
+            IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("recibo deixado entre as etapas"));
+        }
+    }
+    bool TemEnvio() const override { return m_pronta; }
+    void IniciarEnvio() override { m_servico.IniciarEnvio(); }
+    void Enviar() override { m_servico.EnviarPreparada(); }
+    TResultadoRetransmissao Concluir() override
+    {
+        m_concluida = true;
+        return comoResultado(m_servico.ConcluirRetransmissao());
+    }
+    void Liberar() override
+    {
+        m_concluida = true;
+        m_servico.LiberarPreparada();
+    }
+
+private:
+    TServiceNFCe& m_servico;
+    bool m_pronta;
+    bool m_concluida = false;
+};
+
+} // namespace
+
+TResultadoRetransmissao TServicoNFCeRetaguarda::RetransmitirContingencia(int codigoNFCe)
+{
+    return comoResultado(Servico().RetransmitirContingencia(codigoNFCe));
+}
+
+std::unique_ptr<IRetransmissaoEmEtapas> TServicoNFCeRetaguarda::PrepararRetransmissao(int codigoNFCe)
+{
+    TServiceNFCe& servico = Servico();
+    const bool pronta = servico.PrepararRetransmissao(codigoNFCe);
+    return std::make_unique<EtapasDoServico>(servico, pronta);
 }
 
 void TServicoNFCeRetaguarda::RegistrarTentativa(int codigoNFCe, int status, const QString& texto)
@@ -94,7 +146,7 @@ QString TServicoNFCeRetaguarda::TraduzirCStat(int cStat, const QString& motivo)
     return (m.Titulo + QLatin1Char(' ') + m.AcaoSugerida).trimmed();
 }
 
-TFilaNFCeRetaguarda::TFilaNFCeRetaguarda(const QSqlDatabase& conexao, std::function<bool(int, int)> retransmitir)
+TFilaNFCeRetaguarda::TFilaNFCeRetaguarda(const QSqlDatabase& conexao, IRetransmissaoNFCe::TRetransmitir retransmitir)
     : FFila(conexao, std::move(retransmitir))
 {}
 

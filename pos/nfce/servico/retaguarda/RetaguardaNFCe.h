@@ -26,6 +26,9 @@ public:
     // ConfiguraNFe("NFCe").
     void ConfiguraNFCe() override;
     TResultadoRetransmissao RetransmitirContingencia(int codigoNFCe) override;
+    // On a queue worker, the service's steps (TServiceNFCe::PrepararRetransmissao) on the service
+    // of the receipt's place (TRodadaFila::Vaga): each place has its engine and service.
+    std::unique_ptr<IRetransmissaoEmEtapas> PrepararRetransmissao(int codigoNFCe) override;
     void RegistrarTentativa(int codigoNFCe, int status, const QString& texto) override;
     void RegistrarExcecao(int codigoNFCe, int codigoVenda, const QString& texto) override;
     QString TraduzirCStat(int cStat, const QString& motivo) override;
@@ -43,7 +46,7 @@ private:
 class TFilaNFCeRetaguarda : public IFilaNFCe
 {
 public:
-    TFilaNFCeRetaguarda(const QSqlDatabase& conexao, std::function<bool(int, int)> retransmitir);
+    TFilaNFCeRetaguarda(const QSqlDatabase& conexao, IRetransmissaoNFCe::TRetransmitir retransmitir);
     void Iniciar(int minutos) override { FFila.Iniciar(minutos); }
     void IniciarRegistroDepois(int minutos) override { FFila.Iniciar(minutos, true); }
     void RegistrarInicio() override { FFila.RegistrarInicio(); }

@@ -16,10 +16,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <numeric>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -86,8 +90,8 @@ protected:
                 "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, ABERTO, FLAG, "
                 "TENTATIVAS_TRANSMISSAO, ULTIMA_TENTATIVA, XML) VALUES (?, ?, ?, '1', DATEADD(? DAY TO CURRENT_DATE), ?, ?, "
                 "'S', ?, CASE WHEN ? < 0 THEN NULL ELSE DATEADD(? SECOND TO CURRENT_TIMESTAMP) END, ?)"),
-            {codigo, codigo * 10, codigo, -dias, QString::fromLatin1(situacao), aberto, tentativas, segundos,
-             -segundos, xml});
+            {codigo, codigo * 10, codigo, -dias, QString::fromLatin1(situacao), aberto, tentativas, segundos, -segundos,
+             xml});
     }
 
     std::vector<LinhaLog> logFila()
@@ -297,7 +301,7 @@ TEST_F(FilaTest, CallbackQueLancaDeixaDuasLinhasEAVarreduraSegue)
 TEST_F(FilaTest, SemCallbackNaoVarre)
 {
     receita(1, "G", QVariant(), 0, -1);
-    TFilaTransmissaoNFCe fila(dados->Conexao(), {});
+    TFilaTransmissaoNFCe fila(dados->Conexao(), TCallbackRetransmissao{});
     fila.ProcessarAgora();
     EXPECT_TRUE(fila.AguardarRodada(5000));
     EXPECT_FALSE(fila.Processando());
@@ -561,4 +565,313 @@ TEST_F(FilaTest, PrimeiraRodadaAntecipadaPeloAmbiente)
     // Later passes keep the interval asked for.
     EXPECT_EQ(fila->Timer()->interval(), 5 * 60000);
     fila->Parar();
+}
+
+// ---- a callback in steps ------------------------------------------------------------------------
+
+namespace {
+
+// A scripted receipt in steps: each step it runs is recorded (receipt, step, thread, the worker's
+// pass and place, when), and the script may make a step raise, wait, or call back.
+struct Roteiro
+{
+    using Relogio = std::chrono::steady_clock;
+    struct Passo
+    {
+        int nfce;
+        QString etapa;
+        std::thread::id thread;
+        const TRodadaFila* rodada;
+        int vaga;
+        Relogio::time_point inicio, fim;
+    };
+    std::mutex m;
+    std::vector<Passo> passos;
+    int msEnvio = 15;
+    int msTrabalho = 3;                                           // of a preparation and of a conclusion
+    std::set<int> semEnvio;                                       // settled when prepared
+    std::set<int> falhaPreparo;                                   // the preparation raises
+    std::set<int> falhaEnvio;                                     // the request raises
+    std::set<int> requisicaoPropria;                              // the preparation needs a request of its own first
+    std::function<void(int nfce, const QString& etapa)> aoEntrar; // before each step
+
+    void registrar(int nfce, const QString& etapa, Relogio::time_point inicio, const TRodadaFila* rodada, int vaga)
+    {
+        std::lock_guard lk(m);
+        passos.push_back({nfce, etapa, std::this_thread::get_id(), rodada, vaga, inicio, Relogio::now()});
+    }
+    std::vector<Passo> copia()
+    {
+        std::lock_guard lk(m);
+        return passos;
+    }
+    std::vector<Passo> de(const QString& etapa)
+    {
+        std::vector<Passo> r;
+        for (const Passo& p : copia())
+            if (p.etapa == etapa) r.push_back(p);
+        return r;
+    }
+    // The receipts in the order their step ran.
+    std::vector<int> ordem(const QString& etapa)
+    {
+        std::vector<int> r;
+        for (const Passo& p : de(etapa)) r.push_back(p.nfce);
+        return r;
+    }
+};
+
+class ReciboRoteirizado : public IReciboDaFila
+{
+public:
+    ReciboRoteirizado(Roteiro& r, int nfce, const TRodadaFila* rodada) : m_r(r), m_nfce(nfce), m_rodada(rodada) {}
+    bool TemEnvio() const override { return !m_r.semEnvio.count(m_nfce); }
+    void IniciarEnvio() override
+    {
+        passo("IniciarEnvio", [] {});
+    }
+    void Enviar() override
+    {
+        passo("Enviar", [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_r.msEnvio));
+            if (m_r.falhaEnvio.count(m_nfce)) throw std::runtime_error("conexao caiu");
+        });
+    }
+    bool Concluir() override
+    {
+        passo("Concluir", [&] { std::this_thread::sleep_for(std::chrono::milliseconds(m_r.msTrabalho)); });
+        return m_nfce % 2 == 1;
+    }
+    void Liberar() override
+    {
+        passo("Liberar", [] {});
+    }
+
+private:
+    template <typename F>
+    void passo(const char* etapa, F f)
+    {
+        const auto inicio = Roteiro::Relogio::now();
+        if (m_r.aoEntrar) m_r.aoEntrar(m_nfce, QString::fromLatin1(etapa));
+        TRodadaFila* atual = TFilaTransmissaoNFCe::RodadaAtual();
+        const int vaga = atual ? atual->Vaga() : -1;
+        struct Registro
+        {
+            Roteiro& r;
+            int nfce;
+            const char* etapa;
+            Roteiro::Relogio::time_point inicio;
+            const TRodadaFila* rodada;
+            int vaga;
+            ~Registro() { r.registrar(nfce, QString::fromLatin1(etapa), inicio, rodada, vaga); }
+        } registro{m_r, m_nfce, etapa, inicio, atual ? atual : m_rodada, vaga};
+        f();
+    }
+    Roteiro& m_r;
+    int m_nfce;
+    const TRodadaFila* m_rodada;
+};
+
+TPreparoRetransmissao PreparoRoteirizado(Roteiro& r)
+{
+    return [&r](int, int nfce) -> std::unique_ptr<IReciboDaFila> {
+        if (r.aoEntrar) r.aoEntrar(nfce, QStringLiteral("Preparar"));
+        TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual();
+        if (r.requisicaoPropria.count(nfce)) {
+            rodada->AguardarRequisicao();
+            const auto requisicao = Roteiro::Relogio::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(r.msEnvio));
+            r.registrar(nfce, QStringLiteral("RequisicaoPropria"), requisicao, rodada, rodada->Vaga());
+        }
+        const auto inicio = Roteiro::Relogio::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(r.msTrabalho));
+        if (r.falhaPreparo.count(nfce)) throw std::runtime_error("XML ilegivel");
+        r.registrar(nfce, QStringLiteral("Preparar"), inicio, rodada, rodada->Vaga());
+        return std::make_unique<ReciboRoteirizado>(r, nfce, rodada);
+    };
+}
+
+// The worker's requests one at a time: by pass, no two of a pass's Enviar overlap, and none starts
+// before the one before it ended; each receipt's steps in order.
+void UmEnvioPorVez(const std::vector<Roteiro::Passo>& passos)
+{
+    std::map<const TRodadaFila*, std::vector<Roteiro::Passo>> porRodada;
+    for (const auto& p : passos)
+        if (p.etapa == "Enviar" || p.etapa == "RequisicaoPropria") porRodada[p.rodada].push_back(p);
+    for (auto& [rodada, envios] : porRodada) {
+        std::sort(envios.begin(), envios.end(), [](const auto& a, const auto& b) { return a.inicio < b.inicio; });
+        for (size_t i = 1; i < envios.size(); ++i)
+            EXPECT_GE(envios[i].inicio, envios[i - 1].fim)
+                << "receipt " << envios[i].nfce << " went out while " << envios[i - 1].nfce << " was still out";
+    }
+    std::map<int, std::vector<Roteiro::Passo>> porRecibo;
+    for (const auto& p : passos) porRecibo[p.nfce].push_back(p);
+    for (auto& [nfce, seus] : porRecibo) {
+        QStringList etapas;
+        for (size_t i = 0; i < seus.size(); ++i) {
+            etapas << seus[i].etapa;
+            if (i > 0 && seus[i].etapa != "Enviar") EXPECT_GE(seus[i].inicio, seus[i - 1].fim) << nfce;
+        }
+        const QString e = etapas.join(' ');
+        EXPECT_TRUE(e == "Preparar IniciarEnvio Enviar Concluir" || e == "Preparar Concluir" ||
+                    e == "RequisicaoPropria Preparar IniciarEnvio Enviar Concluir" || e == "Preparar Liberar" ||
+                    e == "Preparar IniciarEnvio Enviar")
+            << nfce << ": " << e.toStdString();
+    }
+}
+
+} // namespace
+
+// One worker: while a receipt's request is out the worker concludes the one before it and
+// prepares the next, on its own thread; the requests go out one at a time, in the pass's order,
+// from a thread of their own; each receipt's place differs from the one whose request is out.
+TEST_F(FilaTest, EtapasSobrepostasUmEnvioPorVez)
+{
+    for (int i = 1; i <= 8; ++i) receita(i, "G", QVariant(), 0, -1, 10 - i);
+    Roteiro r;
+    r.semEnvio = {5};
+    TFilaTransmissaoNFCe fila(dados->Conexao(), PreparoRoteirizado(r));
+    fila.ProcessarAgora();
+    ASSERT_TRUE(fila.AguardarRodada(20000));
+    const auto passos = r.copia();
+    UmEnvioPorVez(passos);
+    EXPECT_EQ(r.ordem("Enviar"), (std::vector<int>{1, 2, 3, 4, 6, 7, 8}));
+    std::vector<int> concluidas = r.ordem("Concluir");
+    std::sort(concluidas.begin(), concluidas.end());
+    EXPECT_EQ(concluidas, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    std::set<std::thread::id> trabalhador, remetente;
+    for (const auto& p : passos) (p.etapa == "Enviar" ? remetente : trabalhador).insert(p.thread);
+    EXPECT_EQ(trabalhador.size(), 1u);
+    EXPECT_EQ(remetente.size(), 1u);
+    EXPECT_FALSE(trabalhador.count(*remetente.begin()));
+    // Each preparation after the first ran while the request before it was out, and each
+    // conclusion of a sent receipt after the next request went out (the last one's excepted).
+    const auto envios = r.de("Enviar");
+    int preparadasDuranteEnvio = 0, concluidasDuranteEnvio = 0;
+    for (const auto& p : passos) {
+        const bool durante = std::any_of(envios.begin(), envios.end(), [&](const auto& e) {
+            return e.nfce != p.nfce && p.inicio < e.fim && p.fim > e.inicio;
+        });
+        if (durante && p.etapa == "Preparar") ++preparadasDuranteEnvio;
+        if (durante && p.etapa == "Concluir") ++concluidasDuranteEnvio;
+        // The place of a receipt is never that of the receipt whose request is out.
+        if (p.etapa != "Enviar")
+            for (const auto& e : envios)
+                if (e.nfce != p.nfce && p.inicio < e.fim && p.fim > e.inicio) {
+                    const auto pe = std::find_if(passos.begin(), passos.end(), [&](const auto& x) {
+                        return x.nfce == e.nfce && x.etapa == "Preparar";
+                    });
+                    EXPECT_NE(pe->vaga, p.vaga) << p.nfce << " " << p.etapa.toStdString() << " during " << e.nfce;
+                }
+    }
+    EXPECT_GE(preparadasDuranteEnvio, 4);
+    EXPECT_GE(concluidasDuranteEnvio, 3);
+    // The queue's rows: each receipt's outcome, then the pass's end.
+    EXPECT_EQ(mensagens("RETRY_OK").size(), 4);
+    EXPECT_EQ(mensagens("RETRY_FAIL").size(), 4);
+    EXPECT_EQ(mensagens("TICK_FIM"), QStringList{"cand=8 disp=8 aguard=0"});
+    for (const auto& l : logFila())
+        if (l.evento.startsWith("RETRY")) EXPECT_EQ(l.venda, l.nfce * 10);
+}
+
+// Several workers in steps: each receipt once, and each worker with one request out at a time.
+TEST_F(FilaTest, VariosTrabalhadoresEmEtapas)
+{
+    for (int i = 1; i <= 16; ++i) receita(i, "G", QVariant(), 0, -1, 1);
+    Roteiro r;
+    r.msEnvio = 10;
+    TFilaTransmissaoNFCe fila(dados->Conexao(), PreparoRoteirizado(r));
+    fila.DefinirTrabalhadores(2);
+    fila.ProcessarAgora();
+    ASSERT_TRUE(fila.AguardarRodada(20000));
+    UmEnvioPorVez(r.copia());
+    std::vector<int> enviados = r.ordem("Enviar");
+    std::sort(enviados.begin(), enviados.end());
+    std::vector<int> todos(16);
+    std::iota(todos.begin(), todos.end(), 1);
+    EXPECT_EQ(enviados, todos);
+    std::set<const TRodadaFila*> rodadas;
+    for (const auto& p : r.de("Enviar")) rodadas.insert(p.rodada);
+    EXPECT_EQ(rodadas.size(), 2u);
+    EXPECT_EQ(mensagens("TICK_FIM"), QStringList{"cand=16 disp=16 aguard=0"});
+}
+
+// A step that fails is that receipt's alone: its rows as a failing callback's, and the receipt
+// beside it in the worker's hands goes on. A preparation that needs a request of its own waits
+// for the one out.
+TEST_F(FilaTest, FalhaDeUmDosDoisRecibosEmMaos)
+{
+    for (int i = 1; i <= 6; ++i) receita(i, "G", QVariant(), 0, -1, 10 - i);
+    Roteiro r;
+    r.msEnvio = 40;
+    r.falhaPreparo = {2}; // prepared while 1 is out
+    r.falhaEnvio = {3};   // out while 4 is prepared
+    r.requisicaoPropria = {5};
+    TFilaTransmissaoNFCe fila(dados->Conexao(), PreparoRoteirizado(r));
+    fila.ProcessarAgora();
+    ASSERT_TRUE(fila.AguardarRodada(20000));
+    UmEnvioPorVez(r.copia());
+    EXPECT_EQ(r.ordem("Enviar"), (std::vector<int>{1, 3, 4, 5, 6}));
+    std::map<int, std::vector<std::pair<QString, QString>>> linhas;
+    for (const auto& l : logFila())
+        if (l.nfce) linhas[l.nfce].emplace_back(l.evento, l.mensagem);
+    using L = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(linhas[1], (L{{"RETRY_OK", "Callback retornou True (tentativa=1)"}}));
+    EXPECT_EQ(linhas[2], (L{{"RETRY_FAIL", "Excecao no callback: std::runtime_error: XML ilegivel"},
+                            {"RETRY_FAIL", "Callback retornou False (tentativa=1)"}}));
+    EXPECT_EQ(linhas[3], (L{{"RETRY_FAIL", "Excecao no callback: std::runtime_error: conexao caiu"},
+                            {"RETRY_FAIL", "Callback retornou False (tentativa=1)"}}));
+    EXPECT_EQ(linhas[4], (L{{"RETRY_FAIL", "Callback retornou False (tentativa=1)"}}));
+    EXPECT_EQ(linhas[5], (L{{"RETRY_OK", "Callback retornou True (tentativa=1)"}}));
+    EXPECT_EQ(linhas[6], (L{{"RETRY_FAIL", "Callback retornou False (tentativa=1)"}}));
+    // The failed request's receipt is not concluded (its own step raised); the others are.
+    EXPECT_EQ(r.ordem("Concluir").size(), 4u);
+    // Receipt 5's own request waited for receipt 4's answer.
+    const auto propria = r.de("RequisicaoPropria");
+    ASSERT_EQ(propria.size(), 1u);
+    for (const auto& e : r.de("Enviar"))
+        if (e.nfce == 4) EXPECT_GE(propria[0].fim, e.fim);
+    EXPECT_EQ(mensagens("TICK_FIM"), QStringList{"cand=6 disp=6 aguard=0"});
+}
+
+// Stopped while a receipt's request is out and the next one is prepared: that request's answer is
+// concluded, the prepared one is released (never sent, not counted) and nothing else is taken.
+TEST_F(FilaTest, PararComUmReciboPreparadoOLibera)
+{
+    for (int i = 1; i <= 4; ++i) receita(i, "G", QVariant(), 0, -1, 10 - i);
+    Roteiro r;
+    Portao envio1, preparado2;
+    r.aoEntrar = [&](int nfce, const QString& etapa) {
+        if (nfce == 1 && etapa == "Enviar") envio1.esperar();
+    };
+    auto preparo = PreparoRoteirizado(r);
+    TFilaTransmissaoNFCe fila(dados->Conexao(), TPreparoRetransmissao([&](int venda, int nfce) {
+                                  auto recibo = preparo(venda, nfce);
+                                  if (nfce == 2) {
+                                      std::lock_guard lk(preparado2.m);
+                                      preparado2.chegou = true;
+                                      preparado2.cv.notify_all();
+                                  }
+                                  return recibo;
+                              }));
+    fila.Iniciar(5);
+    fila.ProcessarAgora();
+    ASSERT_TRUE(envio1.aguardarChegada(10000));
+    ASSERT_TRUE(preparado2.aguardarChegada(10000));
+    std::thread abre([&] {
+        QThread::msleep(200);
+        envio1.abrir();
+    });
+    fila.Parar();
+    abre.join();
+    EXPECT_FALSE(fila.Processando());
+    EXPECT_EQ(r.ordem("Enviar"), (std::vector<int>{1}));
+    EXPECT_EQ(r.ordem("Concluir"), (std::vector<int>{1}));
+    EXPECT_EQ(r.ordem("Liberar"), (std::vector<int>{2}));
+    EXPECT_TRUE(r.ordem("IniciarEnvio") == (std::vector<int>{1}));
+    EXPECT_EQ(r.ordem("Preparar"), (std::vector<int>{1, 2}));
+    QStringList eventos;
+    for (const auto& l : logFila()) eventos << l.evento;
+    EXPECT_EQ(eventos, (QStringList{"FILA_ON", "TICK_INI", "RETRY_OK", "TICK_PARADA", "TICK_FIM", "FILA_OFF"}));
+    EXPECT_EQ(mensagens("TICK_FIM"), QStringList{"cand=1 disp=1 aguard=0"});
 }

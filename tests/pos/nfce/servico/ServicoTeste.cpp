@@ -47,27 +47,78 @@ DocumentoTeste Documento(TFiscNFeServicos& motor, int numero, bool assinar)
     return d;
 }
 
+namespace {
+
+ContextoRodada& contexto(TRodadaFila& r, const char* nome, TDados* dados, const QString& ini, const QString& pasta,
+                         const QByteArray& pfx)
+{
+    return r.Objeto<ContextoRodada>(nome, [&] {
+        auto novo = std::make_unique<ContextoRodada>();
+        novo->motor = NovoMotor(ini, pasta, pfx);
+        novo->servico = std::make_unique<TServiceNFCe>(r.Conexao(), novo->motor.get(), dados);
+        return novo;
+    });
+}
+
+// The attempt of a result as the back office's main window records it; the success flag.
+bool registrarTentativa(TServiceNFCe& servico, int nfce, const TResultadoTransmissaoNFCe& res)
+{
+    QString texto;
+    if (res.cStat != 0 && !res.xMotivo.trimmed().isEmpty()) {
+        const TMensagemSEFAZ m = uTradutorRetornoSEFAZ::TraduzirCStat(res.cStat, res.xMotivo);
+        texto = (m.Titulo + QLatin1Char(' ') + m.AcaoSugerida).trimmed();
+        if (texto.isEmpty()) texto = res.xMotivo;
+    }
+    if (!res.EmOutraInstancia) servico.RegistrarTentativa(nfce, res.cStat, texto);
+    return res.Sucesso;
+}
+
+class ReciboDoServico : public IReciboDaFila
+{
+public:
+    ReciboDoServico(TServiceNFCe& s, int nfce, bool pronta, std::function<void(int, const char*)> etapa)
+        : m_s(s), m_nfce(nfce), m_pronta(pronta), m_etapa(std::move(etapa))
+    {}
+    bool TemEnvio() const override { return m_pronta; }
+    void IniciarEnvio() override { m_s.IniciarEnvio(); }
+    void Enviar() override { m_s.EnviarPreparada(); }
+    bool Concluir() override
+    {
+        if (m_etapa) m_etapa(m_nfce, "Concluir");
+        return registrarTentativa(m_s, m_nfce, m_s.ConcluirRetransmissao());
+    }
+    void Liberar() override { m_s.LiberarPreparada(); }
+
+private:
+    TServiceNFCe& m_s;
+    int m_nfce;
+    bool m_pronta;
+    std::function<void(int, const char*)> m_etapa;
+};
+
+} // namespace
+
 TCallbackRetransmissao CallbackRetransmissao(TDados* dados, const QString& ini, const QString& pasta,
                                              const QByteArray& pfx)
 {
     return [dados, ini, pasta, pfx](int, int nfce) -> bool {
         TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
         if (!r) throw std::runtime_error("fora de uma rodada da fila");
-        ContextoRodada& c = r->Objeto<ContextoRodada>("contexto", [&] {
-            auto novo = std::make_unique<ContextoRodada>();
-            novo->motor = NovoMotor(ini, pasta, pfx);
-            novo->servico = std::make_unique<TServiceNFCe>(r->Conexao(), novo->motor.get(), dados);
-            return novo;
-        });
-        const TResultadoTransmissaoNFCe res = c.servico->RetransmitirContingencia(nfce);
-        QString texto;
-        if (res.cStat != 0 && !res.xMotivo.trimmed().isEmpty()) {
-            const TMensagemSEFAZ m = uTradutorRetornoSEFAZ::TraduzirCStat(res.cStat, res.xMotivo);
-            texto = (m.Titulo + QLatin1Char(' ') + m.AcaoSugerida).trimmed();
-            if (texto.isEmpty()) texto = res.xMotivo;
-        }
-        if (!res.EmOutraInstancia) c.servico->RegistrarTentativa(nfce, res.cStat, texto);
-        return res.Sucesso;
+        ContextoRodada& c = contexto(*r, "contexto", dados, ini, pasta, pfx);
+        return registrarTentativa(*c.servico, nfce, c.servico->RetransmitirContingencia(nfce));
+    };
+}
+
+TPreparoRetransmissao PreparoRetransmissao(TDados* dados, const QString& ini, const QString& pasta,
+                                           const QByteArray& pfx, std::function<void(int, const char*)> etapa)
+{
+    return [dados, ini, pasta, pfx, etapa](int, int nfce) -> std::unique_ptr<IReciboDaFila> {
+        TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
+        if (!r) throw std::runtime_error("fora de uma rodada da fila");
+        ContextoRodada& c = contexto(*r, r->Vaga() == 0 ? "contexto" : "contexto-1", dados, ini, pasta, pfx);
+        const bool pronta = c.servico->PrepararRetransmissao(nfce);
+        if (etapa) etapa(nfce, "Preparada");
+        return std::make_unique<ReciboDoServico>(*c.servico, nfce, pronta, etapa);
     };
 }
 

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace servicoteste {
@@ -43,6 +44,14 @@ struct ContextoRodada
 // pass's own.
 TCallbackRetransmissao CallbackRetransmissao(TDados* dados, const QString& ini, const QString& pasta,
                                              const QByteArray& pfx = {});
+
+// The same in the steps a queue worker overlaps (TPreparoRetransmissao): the receipt prepared on the
+// service of its place (TRodadaFila::Vaga, each place with its engine), the attempt recorded as it
+// concludes. `etapa`, when set, runs on the worker before each step of a receipt (nfce, step:
+// "Preparada" after the preparation, "Concluir" before the conclusion).
+TPreparoRetransmissao PreparoRetransmissao(TDados* dados, const QString& ini, const QString& pasta,
+                                           const QByteArray& pfx = {},
+                                           std::function<void(int nfce, const char* etapa)> etapa = {});
 
 } // namespace servicoteste
 

@@ -880,7 +880,11 @@ ServicoAcesso::TResultadoLogin TAcessoPrograma::Mostrar(TModoLogin modo, std::fu
 {
     TfrmAcesso login(nullptr);
     login.Tag = int(modo);
-    if (depoisDaPintura) new TDepoisDaPintura(&login, std::move(depoisDaPintura));
+    // Once the login is on screen the start's reads are over: their transaction ends first.
+    new TDepoisDaPintura(&login, [tarefa = std::move(depoisDaPintura)] {
+        if (Dados) Dados->EncerrarLeituraDaPartida();
+        if (tarefa) tarefa();
+    });
     TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag %1").arg(login.Tag));
     login.exec();
     return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma

@@ -369,6 +369,8 @@ void TfrmPrincipal::DepoisDaPrimeiraPintura(std::function<void()> tarefa)
 
 void TfrmPrincipal::ConcluirDepoisDaPintura()
 {
+    // The reads before the first frame are over: their transaction ends.
+    if (Dados) Dados->EncerrarLeituraDaPartida();
     RegistrarTerminal();
     while (!FDepoisDaPintura.empty() && !TerminoSolicitado()) {
         // Taken off the list before it runs: what it opens (a modal window) may come back here.

@@ -45,6 +45,7 @@ TDados::TDados(QObject* parent, const QString& pastaExe) : QObject(parent)
 
 TDados::~TDados()
 {
+    EncerrarLeituraDaPartida();
     {
         QSqlDatabase db = QSqlDatabase::database(m_conexaoNome, false);
         if (db.isValid()) db.close();
@@ -112,6 +113,7 @@ bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
 {
     m_cfg = cfg;
     m_contador.reset(); // the counters follow the database connected to now
+    EncerrarLeituraDaPartida(); // before its attachment goes
     firebird::PrepararAmbiente(m_pastaExe);
     QSqlDatabase db = QSqlDatabase::contains(m_conexaoNome)
                           ? QSqlDatabase::database(m_conexaoNome, false)
@@ -128,13 +130,27 @@ bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
         return false;
     }
     try {
+        if (m_leituraDaPartida) {
+            try {
+                m_leituraMantida = std::make_unique<TLeituraMantida>(db);
+            } catch (...) {
+                // Without it every read starts a transaction of its own, as before.
+                TLog::Passo(QStringLiteral("Banco"), QStringLiteral("leitura mantida"), TextoDaExcecaoAtual());
+            }
+        }
         ConexaoAfterConnect();
     } catch (const std::exception& e) {
         if (erro) *erro = QString::fromUtf8(e.what());
+        EncerrarLeituraDaPartida();
         db.close();
         return false;
     }
     return true;
+}
+
+void TDados::EncerrarLeituraDaPartida()
+{
+    m_leituraMantida.reset();
 }
 
 bool TDados::EstaConectado() const

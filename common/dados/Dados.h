@@ -19,6 +19,7 @@
 #include <vector>
 
 class TdmForte;
+class TLeituraMantida;
 
 // An SQL text that is part of the program: only string literals convert to it, so text built at
 // run time (from input or data) cannot reach the routines that run a caller's SQL.
@@ -90,6 +91,12 @@ public:
     // True once when the settings row (Parametro) was read by the start's read and not handed out
     // yet: the first reader before the first window uses it instead of reading CONFIG again.
     bool TomarParametroDaPartida();
+    // The reads made after DataModuleCreate's connection up to the program's first window (the
+    // start's read, the login's pickers) share one read-only transaction kept for them
+    // (TLeituraMantida), so that the start opens one transaction instead of one per read and ends
+    // it after that window is on screen: the program calls this once its first window has been
+    // painted (closing or connecting again ends it too). Nothing when none is kept.
+    void EncerrarLeituraDaPartida();
 
     // --- Passwords -------------------------------------------------------------------------
     // Protected one-way form of a clear password (salted PBKDF2-HMAC-SHA256).
@@ -404,6 +411,7 @@ private:
     bool m_parametroDaPartida = false;
     bool m_temMarcaDaPartida = false;
     QStringList m_marcaDaPartida;
+    std::unique_ptr<class TLeituraMantida> m_leituraMantida;
     bool LerConfigDaPartida(int* senhasPendentes);
     mutable std::atomic<int> m_extras{0}; // further connections may be opened from worker threads
 

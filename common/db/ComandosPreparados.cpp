@@ -459,13 +459,56 @@ public:
 
     int Preparacoes(unsigned int anexo) const { return anexo == m_anexo ? m_preparacoes : 0; }
 
+    // The transaction a TLeituraMantida keeps for the reads on attachment `anexo`, 0 when none.
+    unsigned int Mantida(unsigned int anexo) const { return anexo && anexo == m_anexoMantida ? m_mantida : 0; }
+    void Manter(unsigned int anexo, unsigned int transacao)
+    {
+        m_anexoMantida = anexo;
+        m_mantida = transacao;
+    }
+
 private:
     using Entrada = std::pair<QString, std::unique_ptr<Comando>>;
     std::list<Entrada> m_lista; // most recently used first
     QHash<QString, std::list<Entrada>::iterator> m_indice;
     unsigned int m_anexo = 0;
     int m_preparacoes = 0;
+    unsigned int m_anexoMantida = 0;
+    unsigned int m_mantida = 0;
 };
+
+// A read-only transaction on `anexo`: read committed (each statement sees what was committed before
+// it started) or one snapshot for all its statements. No row another transaction changes makes it
+// wait.
+unsigned int iniciarLeitura(unsigned int anexo, bool umaFotografia)
+{
+    static const char cadaComando[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                       isc_tpb_nowait};
+    static const char fotografia[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+    const char* tpb = umaFotografia ? fotografia : cadaComando;
+    const long tamanho = umaFotografia ? long(sizeof fotografia) : long(sizeof cadaComando);
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = anexo;
+    isc_tr_handle tr = 0;
+    struct Teb
+    {
+        isc_db_handle* banco;
+        long tamanho;
+        const char* parametros;
+    } teb{&h, tamanho, tpb};
+    isc_start_multiple(st, &tr, 1, &teb);
+    if (falhou(st)) lancar(st, QStringLiteral("Could not start transaction"));
+    return tr;
+}
+
+// Ends a transaction that only read: committing it only ends it.
+void encerrarLeitura(unsigned int transacao)
+{
+    ISC_STATUS_ARRAY st;
+    isc_tr_handle tr = transacao;
+    isc_commit_transaction(st, &tr);
+    if (falhou(st)) isc_rollback_transaction(st, &tr);
+}
 
 } // namespace
 
@@ -508,36 +551,20 @@ TLeituraPreparada::TLeituraPreparada(const QSqlDatabase& db, TVisao visao) : m_d
     }
     const unsigned int anexo = anexoDoDriver(m_db);
     if (!anexo) return;
-    // Read only: no row another transaction changes makes it wait.
-    static const char cadaComando[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                       isc_tpb_nowait};
-    static const char fotografia[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
-    const bool uma = visao == TVisao::UmaFotografia;
-    const char* tpb = uma ? fotografia : cadaComando;
-    const long tamanho = uma ? long(sizeof fotografia) : long(sizeof cadaComando);
-    ISC_STATUS_ARRAY st;
-    isc_db_handle h = anexo;
-    isc_tr_handle tr = 0;
-    struct Teb
-    {
-        isc_db_handle* banco;
-        long tamanho;
-        const char* parametros;
-    } teb{&h, tamanho, tpb};
-    isc_start_multiple(st, &tr, 1, &teb);
-    if (falhou(st)) lancar(st, QStringLiteral("Could not start transaction"));
-    m_propria = tr;
+    if (visao == TVisao::CadaComando) {
+        // Reads in the transaction a TLeituraMantida keeps for the connection, if one does.
+        if (const Cache* c = Cache::De(m_db, false); c && c->Mantida(anexo)) {
+            m_propria = c->Mantida(anexo);
+            m_mantida = true;
+            return;
+        }
+    }
+    m_propria = iniciarLeitura(anexo, visao == TVisao::UmaFotografia);
 }
 
 TLeituraPreparada::~TLeituraPreparada()
 {
-    if (m_propria) {
-        ISC_STATUS_ARRAY st;
-        isc_tr_handle tr = m_propria;
-        // A read-only transaction: committing it only ends it.
-        isc_commit_transaction(st, &tr);
-        if (falhou(st)) isc_rollback_transaction(st, &tr);
-    }
+    if (m_propria && !m_mantida) encerrarLeitura(m_propria);
 }
 
 TLinhasLidas TLeituraPreparada::Consultar(const QString& sql, const QVariantList& parametros)
@@ -616,6 +643,45 @@ int TLeituraPreparada::Preparacoes(const QSqlDatabase& db)
 {
     const Cache* c = Cache::De(db, false);
     return c ? c->Preparacoes(anexoDoDriver(db)) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TLeituraMantida::TLeituraMantida(const QSqlDatabase& db) : m_db(db)
+{
+    if (!m_db.isOpen())
+        throw ErroBanco(
+            QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
+    const unsigned int anexo = anexoDoDriver(m_db);
+    if (!anexo) return;
+    Cache* c = Cache::De(m_db, true);
+    if (c->Mantida(anexo)) return; // another keeper's
+    // Read committed, as the reads' own, but not marked read-only: the engine counts a read-only
+    // read-committed transaction committed as soon as it starts, which is a forced write of the
+    // transactions page then; this one writes it when it ends, after what it is kept for. It runs
+    // SELECTs alone (TLeituraPreparada refuses anything else) and never waits for a row.
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = anexo;
+    isc_tr_handle tr = 0;
+    isc_start_transaction(st, &tr, 1, &h, short(sizeof tpb), tpb);
+    if (falhou(st)) lancar(st, QStringLiteral("Could not start transaction"));
+    m_transacao = tr;
+    m_anexo = anexo;
+    c->Manter(anexo, m_transacao);
+}
+
+TLeituraMantida::~TLeituraMantida()
+{
+    Encerrar();
+}
+
+void TLeituraMantida::Encerrar()
+{
+    if (!m_transacao) return;
+    if (Cache* c = Cache::De(m_db, false); c && c->Mantida(m_anexo) == m_transacao) c->Manter(0, 0);
+    encerrarLeitura(std::exchange(m_transacao, 0u));
 }
 
 // ---------------------------------------------------------------------------------------------

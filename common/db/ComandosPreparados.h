@@ -15,9 +15,10 @@
 // A TLeituraPreparada is one read: its statements run in a read-only transaction of its own,
 // ended with the read: read committed (each statement sees what was committed before it started,
 // as a statement of the driver outside a transaction does) or, when asked, one snapshot for all
-// of them (as a unit of work of the driver's own sees the database). When the connection has a
-// transaction open, the read goes through the driver instead, inside that transaction (so it sees
-// the caller's uncommitted writes): the same rows, prepared each time.
+// of them (as a unit of work of the driver's own sees the database); a read committed one made
+// while a TLeituraMantida keeps a transaction for the connection reads in that one (below). When
+// the connection has a transaction open, the read goes through the driver instead, inside that
+// transaction (so it sees the caller's uncommitted writes): the same rows, prepared each time.
 //
 // Values come as the driver gives them in high precision: whole numbers as int (SMALLINT,
 // INTEGER) or qlonglong (BIGINT), NUMERIC and DECIMAL as the text of the driver's double (the
@@ -91,6 +92,39 @@ public:
 private:
     QSqlDatabase m_db;
     unsigned int m_propria = 0; // the read's own transaction (client handle), 0 through the driver
+    bool m_mantida = false;     // m_propria is a TLeituraMantida's, ended by it
+};
+
+// A read-committed transaction of a connection kept for the reads that follow one another (a
+// program's start, up to its first window): every TLeituraPreparada of the default kind made on
+// that connection while it lives reads in it instead of a transaction of its own, which it leaves
+// open. Each statement of such a read still sees what was committed before it started, as it would
+// in a transaction of its own, so the rows are the same; what it saves is the start and end of a
+// transaction per read, forced writes of pages every connection shares (the header page when one
+// starts; the transactions page, which the engine writes as a read-only read-committed transaction
+// starts, and which this one, not marked read-only, writes when it ends). It only ever runs a
+// read's SELECTs. A read made while the connection's driver has a transaction open still goes
+// through the driver. Only the first keeper of a connection keeps one; another made while it lives
+// keeps nothing. Ended (committed) by Encerrar or the destructor, which must come before the
+// connection is closed (the engine does not detach an attachment with a transaction open).
+class TLeituraMantida
+{
+public:
+    // `db` must be open (ErroBanco otherwise).
+    explicit TLeituraMantida(const QSqlDatabase& db);
+    ~TLeituraMantida();
+    TLeituraMantida(const TLeituraMantida&) = delete;
+    TLeituraMantida& operator=(const TLeituraMantida&) = delete;
+
+    // Ends the kept transaction (nothing when it has none or it has been ended).
+    void Encerrar();
+    // True while it keeps a transaction for the reads of its connection.
+    bool Mantendo() const { return m_transacao != 0; }
+
+private:
+    QSqlDatabase m_db;
+    unsigned int m_anexo = 0;
+    unsigned int m_transacao = 0;
 };
 
 // A statement of the program that gives at most one row, run inside a transaction the caller holds,

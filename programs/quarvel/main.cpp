@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     // Like the point of sale, the pre-sale terminal never applies migrations and does not run on a
     // database behind it.
     if (!EsquemaPermiteIniciar(QStringLiteral("Quarvel"))) return CodigoRecusaInicio();
+    dados->EncerrarLeituraDaPartida(); // the start's reads are done
 
     // Everything this program installs (named interfaces, registries).
     ComporQuarvel();

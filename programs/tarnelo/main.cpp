@@ -44,6 +44,8 @@ int main(int argc, char** argv)
         acesso->AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda, criarModulos);
         if (TerminoSolicitado()) return 0;
     }
+    // A login ended before its first paint left the start's reads' transaction open.
+    dados->EncerrarLeituraDaPartida();
     criarModulos();
     std::unique_ptr<QWidget> principal(CriarTelaDeVenda());
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"),

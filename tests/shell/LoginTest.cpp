@@ -2,6 +2,7 @@
 #include "shell/LoginAcesso.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/ui/ReproducaoTeclas.h"
+#include "common/db/ComandosPreparados.h"
 #include "tests/shell/ShellTeste.h"
 #include "tests/support/db/ServidorTeste.h"
 
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <vector>
 
 using R = TLoginAcesso::TResultado;
 
@@ -260,6 +263,47 @@ TEST_F(Login, LoginAntecipadoFazATarefaDepoisDaPrimeiraPintura)
     int depois = 0;
     acesso.AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda, [&] { ++depois; });
     EXPECT_EQ(depois, 0);
+}
+
+// The point of sale's login shown at the start reads its pickers in the transaction the start's read
+// kept (no transaction of its own before the first frame) and ends it once it has been painted: the
+// work handed to the login finds each read in a transaction of its own, the next number after the
+// kept one.
+TEST_F(Login, LoginDaPartidaLeNaTransacaoDaPartidaEAEncerraDepoisDaPintura)
+{
+    QTemporaryDir exe;
+    {
+        QFile ini(exe.filePath(QStringLiteral("Banco.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(testsupport::BancoIniDoTeste(arquivo));
+    }
+    TDados programa(nullptr, exe.path());
+    programa.DataModuleCreate();
+    ASSERT_TRUE(programa.EstaConectado());
+    programa.vZorovezida = false;
+    const auto numero = [&programa] {
+        TLeituraPreparada l(programa.Conexao());
+        return l.Valor(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+    };
+    const qlonglong mantida = numero();
+    EXPECT_EQ(numero(), mantida);
+    TDados* const antes = Dados;
+    Dados = &programa;
+    TAcessoPrograma acesso;
+    int usuarios = 0;
+    std::vector<qlonglong> depois;
+    QTimer::singleShot(10000, [] { SolicitarTermino(); }); // only if the login never ends
+    acesso.AnteciparLogin(ServicoAcesso::TModoLogin::PontoDeVenda, [&] {
+        auto* login = qobject_cast<TfrmAcesso*>(QApplication::activeModalWidget());
+        if (login) usuarios = login->CbUsuario->count();
+        depois = {numero(), numero()};
+        if (login) QTimer::singleShot(0, login, [login] { TReproducaoTeclas::EnviarTecla(login->CbUsuario, Qt::Key_Escape); });
+    });
+    Dados = antes;
+    EXPECT_GT(usuarios, 0);
+    ASSERT_EQ(depois.size(), 2u);
+    EXPECT_EQ(depois[0], mantida + 1);
+    EXPECT_EQ(depois[1], mantida + 2);
 }
 
 // Each program's login and message boxes carry that program's name, never the path of its file.

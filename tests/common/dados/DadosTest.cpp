@@ -6,6 +6,7 @@
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/CifraCredenciais.h"
 #include "common/dados/Dados.h"
+#include "common/db/ComandosPreparados.h"
 #include "common/db/Migrador.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ModoFilho.h"
@@ -245,6 +246,49 @@ TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndCompanyAndKeepsTheMarkOnce)
             EXPECT_TRUE(TMigrador::MarcaConfere(marca, TMigrador::DigestoEmbutido()));
         }
         EXPECT_FALSE(d.TomarMarcaDaPartida(&marca));
+    }
+}
+
+// The reads that follow the start's connection share its one transaction (the login's pickers read
+// in the same one as the start's read) until the program ends it after its first window; connecting
+// again or the module's end ends it too, before the attachment goes (the engine keeps an attachment
+// that has a transaction open: the program would be left with two).
+TEST_F(Partida, ReadsAfterTheStartShareOneTransactionUntilItEnds)
+{
+    QTemporaryDir exe;
+    escrever(exe.filePath("Banco.ini"), testsupport::BancoIniDoTeste(arquivo));
+    const auto numero = [](TDados& d) {
+        TLeituraPreparada l(d.Conexao());
+        return l.Valor(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+    };
+    const auto anexos = [this] {
+        const int n = dados->Valor("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0").toInt();
+        dados->Commit();
+        return n;
+    };
+    const int antes = anexos();
+    for (const char* fim : {"encerrada", "conectado de novo", "modulo destruido"}) {
+        SCOPED_TRACE(fim);
+        {
+            TDados d(nullptr, exe.path());
+            d.DataModuleCreate();
+            ASSERT_TRUE(d.EstaConectado());
+            const qlonglong t = numero(d);
+            EXPECT_EQ(numero(d), t);
+            EXPECT_EQ(anexos(), antes + 1);
+            if (std::string(fim) != "modulo destruido") {
+                if (std::string(fim) == "encerrada")
+                    d.EncerrarLeituraDaPartida();
+                else
+                    ASSERT_TRUE(d.Conectar(d.Config()));
+                const qlonglong a = numero(d);
+                EXPECT_NE(a, t);
+                EXPECT_NE(numero(d), a);
+                EXPECT_EQ(anexos(), antes + 1);
+                d.EncerrarLeituraDaPartida(); // once ended, nothing
+            }
+        }
+        EXPECT_EQ(anexos(), antes);
     }
 }
 

@@ -337,4 +337,71 @@ TEST_F(ComandosPreparados, LeituraSemTransacaoDeSondagem)
     db.rollback();
 }
 
+// A kept transaction: the reads made while it lives run in it (one transaction number for all, read
+// committed and so seeing what another connection commits between them, not marked read-only so
+// that the engine writes nothing for it until it ends), but a read in a driver's transaction goes
+// through the driver and a one-snapshot read takes its own; a second keeper keeps nothing; once
+// ended, each read has its own again and the connection closes and opens as before.
+TEST_F(ComandosPreparados, LeiturasNaTransacaoMantida)
+{
+    const QString transacao = QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE");
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM T_PREP");
+    QSqlDatabase db = dados->Conexao();
+    auto outra = OutraConexao();
+    const auto numero = [&](TLeituraPreparada::TVisao visao = TLeituraPreparada::TVisao::CadaComando) {
+        TLeituraPreparada l(db, visao);
+        EXPECT_TRUE(l.PeloCache());
+        return l.Valor(transacao).toLongLong();
+    };
+    const auto estado = [&](qlonglong t) {
+        return outra->PrimeiraLinha(QStringLiteral("SELECT MON$READ_ONLY, MON$ISOLATION_MODE FROM MON$TRANSACTIONS "
+                                                   "WHERE MON$TRANSACTION_ID = ?"),
+                                    {t});
+    };
+    qlonglong mantida = 0;
+    {
+        TLeituraMantida m(db);
+        ASSERT_TRUE(m.Mantendo());
+        mantida = numero();
+        EXPECT_EQ(numero(), mantida);
+        const QVariantMap e = estado(mantida);
+        EXPECT_EQ(e.value(QStringLiteral("MON$READ_ONLY")).toInt(), 0);
+        EXPECT_EQ(e.value(QStringLiteral("MON$ISOLATION_MODE")).toInt(), 2); // read committed, record versions
+        {
+            TLeituraPreparada l(db);
+            EXPECT_EQ(l.Valor(contagem).toInt(), 3);
+            outra->Executa(QStringLiteral("INSERT INTO T_PREP (K) VALUES (50)"));
+            outra->Commit();
+            EXPECT_EQ(l.Valor(contagem).toInt(), 4);
+        }
+        EXPECT_NE(numero(TLeituraPreparada::TVisao::UmaFotografia), mantida);
+        {
+            TLeituraMantida segunda(db);
+            EXPECT_FALSE(segunda.Mantendo());
+        }
+        EXPECT_EQ(numero(), mantida);
+        {
+            TransacaoDados t(db);
+            dados->Executa(QStringLiteral("INSERT INTO T_PREP (K, V) VALUES (51, 'pendente')"));
+            TLeituraPreparada l(db);
+            EXPECT_FALSE(l.PeloCache());
+            EXPECT_EQ(l.Valor(QStringLiteral("SELECT V FROM T_PREP WHERE K = ?"), {51}).toString(),
+                      QStringLiteral("pendente"));
+            t.Desfaz();
+        }
+        // The other connection reads in transactions of its own.
+        TLeituraPreparada l(outra->Conexao());
+        EXPECT_NE(l.Valor(transacao).toLongLong(), mantida);
+        m.Encerrar();
+        EXPECT_FALSE(m.Mantendo());
+        EXPECT_TRUE(estado(mantida).isEmpty());
+    }
+    const qlonglong a = numero(), b = numero();
+    EXPECT_NE(a, mantida);
+    EXPECT_NE(a, b);
+    db.close();
+    ASSERT_TRUE(db.open());
+    EXPECT_GT(numero(), 0);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
@@ -53,6 +55,22 @@ QString EstiloSlateClassico()
 }
 
 namespace {
+// Fills Qt's font database (fontconfig's configuration read and the system's fonts listed) on a
+// thread of its own while the main thread opens the database, instead of at the first window's
+// first text, after the connection. The font database has a lock of its own: a look from the main
+// thread while it fills waits for it. Joined when the object goes.
+class TCargaDasFontes
+{
+public:
+    TCargaDasFontes() : m_fio([] { QFontDatabase::families(); }) {}
+    ~TCargaDasFontes() { m_fio.join(); }
+    TCargaDasFontes(const TCargaDasFontes&) = delete;
+    TCargaDasFontes& operator=(const TCargaDasFontes&) = delete;
+
+private:
+    std::thread m_fio;
+};
+
 int g_recusaInicio = 0;
 constexpr int kEsperaTarefasAoSairMs = 5000;
 }
@@ -70,6 +88,7 @@ bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, Instancia
                      std::unique_ptr<TDados>& dados)
 {
     ServicoDialogoQt::TornarPadrao();
+    const TCargaDasFontes fontes; // while the database opens
     app.setApplicationName(nomeExecutavel);
     // "--aguardar-instancia": started again by the updater, the previous copy may still be ending.
     const int espera = app.arguments().contains(QStringLiteral("--aguardar-instancia")) ? 15000 : 0;

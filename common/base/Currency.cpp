@@ -41,6 +41,13 @@ Currency Currency::fromDouble(double value)
 {
     if (!std::isfinite(value)) return {};
     const double scaled = value * double(kScale);
+    // Most amounts are near a whole number of units: below 1e9 the product is off the exact one by
+    // less than 0.001, so one within a quarter of a whole number is that number, which the decimal
+    // text below would round to as well (it is no tie). Reading a document meets thousands of them.
+    if (std::fabs(value) < 1e9) {
+        const double inteiro = std::nearbyint(scaled);
+        if (std::fabs(scaled - inteiro) < 0.25) return fromRaw(int64_t(inteiro));
+    }
     // nearbyint uses the current rounding mode, to nearest with ties to even by default.
     // The decimal text of the double decides the tie, not its binary error: 0.00005 is a tie.
     const QString text = QString::number(value, 'f', 10);

@@ -448,7 +448,11 @@ std::optional<qint64> LerInteiro(const QVariant& v, bool bits64)
 
 QDateTime DataHoraZero()
 {
-    return QDateTime(FiscDataHora::DataZero(), QTime(0, 0));
+    // Made once: a local date-time is worked out by the C library's mktime, which reads the
+    // system's time zone again on every call, and a document's reading asks for this one for
+    // every date field it has or lacks.
+    static const QDateTime zero(FiscDataHora::DataZero(), QTime(0, 0));
+    return zero;
 }
 
 std::optional<QDateTime> LerDataHora(const QVariant& v)

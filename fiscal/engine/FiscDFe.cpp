@@ -100,6 +100,7 @@ TConfiguracoes& TFiscDFe::Configuracoes()
         copiarConfiguracoesParaSSL();
         FPIniParams.SetFileName(FConfiguracoes->Arquivos().IniServicos());
         FPIniParamsCarregado = false;
+        FServicosLidos.clear();
     }
     return *FConfiguracoes;
 }
@@ -225,6 +226,7 @@ void TFiscDFe::LerParamsIni(bool somenteSeNaoCarregado)
     if (ws.Params().isEmpty()) ws.LerParams();
     FPIniParams.SetLines(ws.Params());
     FPIniParamsCarregado = true;
+    FServicosLidos.clear();
     QString origem = ws.OrigemParams().isEmpty() ? QStringLiteral("parâmetros informados") : ws.OrigemParams();
     const QString vigencia = FPIniParams.ReadString(QStringLiteral("Origem"), QStringLiteral("Vigencia"));
     if (!vigencia.isEmpty()) origem += QStringLiteral(" (endereços de ") + vigencia + QLatin1Char(')');
@@ -268,12 +270,38 @@ void TFiscDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, T
     if (ModeloDFe.isEmpty()) throw EFiscDFeException(QStringLiteral("ModeloDFe não pode ser vazio"));
     if (UF.isEmpty()) throw EFiscDFeException(QStringLiteral("UF não pode ser vazia"));
     LerParamsIni(true);
+    double versaoTrabalho = Versao;
+    const auto chaveLida = std::make_tuple(ModeloDFe, UF, int(TipoAmbiente), NomeServico, Versao);
+    const auto lido = FServicosLidos.find(chaveLida);
+    if (lido != FServicosLidos.end()) {
+        versaoTrabalho = lido->second.Versao;
+        URL = lido->second.URL;
+        Servico = lido->second.Servico;
+        SoapAction = lido->second.SoapAction;
+    } else {
+        lerServicoDoIni(ModeloDFe, UF, TipoAmbiente, NomeServico, Versao, versaoTrabalho, URL, Servico, SoapAction);
+        FServicosLidos[chaveLida] = ServicoLido{versaoTrabalho, URL, Servico, SoapAction};
+    }
+
+    const QString schema = NomeServicoToNomeSchema(NomeServico);
+    if (!schema.isEmpty()) {
+        double versaoSchema = Versao;
+        QString arq;
+        AchaArquivoSchema(schema, versaoSchema, arq);
+        if (versaoSchema > 0) versaoTrabalho = versaoSchema;
+    }
+    if (versaoTrabalho > 0) Versao = versaoTrabalho;
+}
+
+void TFiscDFe::lerServicoDoIni(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
+                               const QString& NomeServico, double Versao, double& versaoTrabalho, QString& URL,
+                               QString& Servico, QString& SoapAction)
+{
     const QString recurso = Configuracoes().WebServices().ResourceName();
     const QString aspas = QStringLiteral("\"");
     QString sessao = ModeloDFe + QLatin1Char('_') + UF + QLatin1Char('_') +
                      (TipoAmbiente == TFiscTipoAmbiente::taProducao ? QLatin1Char('P') : QLatin1Char('H'));
 
-    double versaoTrabalho = Versao;
     auto consultar = [&](const QString& s) {
         versaoTrabalho = Versao;
         LerServicoChaveDeParams(s, NomeServico, versaoTrabalho, URL);
@@ -312,15 +340,6 @@ void TFiscDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, T
         throw EFiscDFeException(QStringLiteral("Endereço do serviço ") + aspas + NomeServico + aspas +
                                 QStringLiteral(" na sessão ") + aspas + sessao + aspas +
                                 QStringLiteral(" não usa https: ") + URL);
-
-    const QString schema = NomeServicoToNomeSchema(NomeServico);
-    if (!schema.isEmpty()) {
-        double versaoSchema = Versao;
-        QString arq;
-        AchaArquivoSchema(schema, versaoSchema, arq);
-        if (versaoSchema > 0) versaoTrabalho = versaoSchema;
-    }
-    if (versaoTrabalho > 0) Versao = versaoTrabalho;
 }
 
 void TFiscDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,

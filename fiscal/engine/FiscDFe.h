@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <exception>
+#include <map>
+#include <tuple>
 #include <functional>
 #include <memory>
 
@@ -144,6 +146,12 @@ protected:
     QString FPSeparadorVersaoSchema = QStringLiteral("_v");
 
 private:
+    // LerServicoDeParams's reading of the INI: the section of the model, state and environment
+    // and those its "Usar" names, until one gives the service's address (`versaoTrabalho` the
+    // version of the key found). Raises as LerServicoDeParams does.
+    void lerServicoDoIni(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
+                         const QString& NomeServico, double Versao, double& versaoTrabalho, QString& URL,
+                         QString& Servico, QString& SoapAction);
     void copiarConfiguracoesParaSSL();
     void religar(TFiscComponenteLigavel* antigo, TFiscComponenteLigavel* novo);
 
@@ -158,6 +166,14 @@ private:
     TFiscComponenteLigavel* FIntegradorLigado = nullptr;
     QStringList FListaDeSchemas;
     QString FPathSchemas;
+    // What the services INI gave each service asked for (before its schema's version), while the
+    // INI loaded is the same: a send asks for the same one on every document.
+    struct ServicoLido
+    {
+        double Versao = 0;
+        QString URL, Servico, SoapAction;
+    };
+    std::map<std::tuple<QString, QString, int, QString, double>, ServicoLido> FServicosLidos;
     bool FListaCarregada = false;
 };
 

@@ -1,8 +1,10 @@
 #include "common/base/Currency.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 struct ParseCase
 {
@@ -64,6 +66,28 @@ TEST(Currency, FromDoubleTiesToEvenOnDecimalText)
     EXPECT_EQ(Currency::fromDouble(1.00005).raw(), 10000);
     EXPECT_EQ(Currency::fromDouble(1.00015).raw(), 10002);
     EXPECT_EQ(Currency::fromDouble(-2.5).raw(), -25000);
+}
+
+// A double's amount is the one its decimal text (10 places) gives, rounded half to even, for
+// every kind of value: whole units and cents as documents carry them, values just off a unit or
+// a tie, negative ones, and both sides of the size where the product by the scale gets coarse.
+TEST(Currency, FromDoubleIsTheAmountOfItsDecimalText)
+{
+    const auto pelaTexto = [](double v) { return Currency::parse(QString::number(v, 'f', 10))->raw(); };
+    std::vector<double> valores = {0.0,         -0.0,        0.1,          0.29,        1.005,     2.675,
+                                   1.00005,     1.00015,     -1.00005,     0.00004999,  0.00005001, 123.45,
+                                   99999.9999,  999999999.0, 999999999.99, 1e9,         1e9 + 0.5, 123456789012.3456,
+                                   -987654.321, 1e-12,       -1e-12,       4503599627.3705};
+    // Amounts of four places, each also nudged by a few units of the last binary place and by
+    // nearly half a place of the scale (0.00005 minus a little).
+    for (int64_t n : {int64_t(1), int64_t(7), int64_t(1234), int64_t(99999), int64_t(123456789), int64_t(9999999999),
+                      int64_t(12345678901234)}) {
+        const double base = double(n) / 10000.0;
+        for (double d : {base, -base, std::nextafter(base, 0.0), std::nextafter(base, 1e300), base + 0.0000499,
+                         base - 0.0000499, base + 0.00005, base - 0.00005})
+            valores.push_back(d);
+    }
+    for (double v : valores) EXPECT_EQ(Currency::fromDouble(v).raw(), pelaTexto(v)) << QString::number(v, 'g', 17).toStdString();
 }
 
 TEST(Currency, ArithmeticAndText)

@@ -118,6 +118,48 @@ TEST(FiscDFeDiretorio, VersaoMaisAltaNaoAcimaDaPedida)
     EXPECT_EQ(url, "https://svrs.exemplo/cad");
 }
 
+// A service asked for again gets what the INI loaded gives (the engine keeps the answer of each
+// service for a send after another): the same address, WSDL, action and version every time, the
+// new ones once the INI is loaded again with other addresses, and the same refusal every time.
+TEST(FiscDFeDiretorio, ServicoPedidoDeNovoSegueOIniCarregado)
+{
+    Motor m(kDiretorio);
+    const auto ler = [&](const char* uf, double pedida, double* achada = nullptr) {
+        double v = pedida;
+        QString url, servico, soap;
+        m.LerServicoDeParams("NFe", uf, TFiscTipoAmbiente::taProducao, "NfeStatusServico", v, url, servico, soap);
+        if (achada) *achada = v;
+        return QStringList{url, servico, soap};
+    };
+    const QStringList ba = {"https://ba.exemplo/status4", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4",
+                            "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF"};
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        double v = 0;
+        EXPECT_EQ(ler("BA", 4.0, &v), ba);
+        EXPECT_DOUBLE_EQ(v, 4.0);
+        EXPECT_EQ(ler("AC", 4.0), (QStringList{"https://svrs.exemplo/status4", "", ""}));
+        EXPECT_THROW(ler("XX", 4.0), EFiscDFeException);
+        EXPECT_THROW(ler("HTTP", 4.0), EFiscDFeException);
+    }
+    // Another version asked for is another answer.
+    QString url;
+    double v = 3.5;
+    m.LerServicoDeParams("NFe", "SVRS", TFiscTipoAmbiente::taProducao, "NFeAutorizacao", v, url);
+    EXPECT_EQ(url, "https://svrs.exemplo/aut310");
+    v = 4.0;
+    m.LerServicoDeParams("NFe", "SVRS", TFiscTipoAmbiente::taProducao, "NFeAutorizacao", v, url);
+    EXPECT_EQ(url, "https://svrs.exemplo/aut400");
+    // The INI loaded again with other addresses: the new ones.
+    QStringList outro = kDiretorio;
+    outro.replaceInStrings("https://ba.exemplo/status4", "https://ba2.exemplo/status4");
+    outro.replaceInStrings("Usar=NFe_SVRS_P", "NfeStatusServico_4.00=https://ac.exemplo/status4");
+    m.Configuracoes().WebServices().SetParams(outro);
+    m.LerParamsIni(false);
+    EXPECT_EQ(ler("BA", 4.0).value(0), "https://ba2.exemplo/status4");
+    EXPECT_EQ(ler("AC", 4.0).value(0), "https://ac.exemplo/status4");
+}
+
 TEST(FiscDFeDiretorio, EnderecosDoConsumidorFicamComoPublicados)
 {
     Motor m(kDiretorio);

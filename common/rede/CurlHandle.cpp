@@ -156,10 +156,16 @@ using IdentidadePtr = std::shared_ptr<const Identidade>;
 // Parsed once per certificate and password (the password's key derivation is most of a TLS
 // client's own work): kept by a digest of both, never by the password itself. Null when the
 // bytes do not open under the password.
-QByteArray chaveDoPfx(const QByteArray& pfx, const QByteArray& senha)
+// `resumoPfx`: the digest of `pfx` when it is that of `pfxResumido` (the handle's last ones: the same
+// certificate comes with every request, and hashing its bytes is the most of this).
+QByteArray chaveDoPfx(const QByteArray& pfx, const QByteArray& senha, QByteArray& pfxResumido, QByteArray& resumoPfx)
 {
+    if (resumoPfx.isEmpty() || pfxResumido != pfx) {
+        resumoPfx = QCryptographicHash::hash(pfx, QCryptographicHash::Sha256);
+        pfxResumido = pfx;
+    }
     QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(QCryptographicHash::hash(pfx, QCryptographicHash::Sha256));
+    h.addData(resumoPfx);
     h.addData(QCryptographicHash::hash(senha, QCryptographicHash::Sha256));
     return h.result();
 }
@@ -265,6 +271,7 @@ struct CurlHandle::Dados
     IdentidadePtr cliente;
     PartilhaPtr sessoes; // released after the easy handle (see ~CurlHandle)
     std::vector<curl_slist*> listas;
+    QByteArray pfxResumido, resumoPfx; // see chaveDoPfx
 
     // The TLS layer verifies against the shared store of the roots and presents the parsed client
     // certificate: nothing is read or parsed again for a handshake.
@@ -367,7 +374,8 @@ void CurlHandle::aplicar(const CurlPolitica& p)
     const QByteArray chaveRaizes = impressaoDasRaizes(p.raizes);
     d->raizes = lojaDeRaizes(p.raizes, chaveRaizes);
     d->comCliente = !p.pfx.isEmpty();
-    const QByteArray chaveCliente = d->comCliente ? chaveDoPfx(p.pfx, p.senhaPfx) : QByteArray();
+    const QByteArray chaveCliente =
+        d->comCliente ? chaveDoPfx(p.pfx, p.senhaPfx, d->pfxResumido, d->resumoPfx) : QByteArray();
     d->cliente = d->comCliente ? identidadeDoPfx(p.pfx, p.senhaPfx, chaveCliente) : nullptr;
     curl::easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &Dados::prepararSslCtx);
     curl::easy_setopt(c, CURLOPT_SSL_CTX_DATA, d.get());

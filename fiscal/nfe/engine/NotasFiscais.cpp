@@ -278,15 +278,25 @@ QString elementoAssinado(const QString& xml)
     return ate < 0 ? QString() : xml.mid(de, ate + fim.size() - de);
 }
 
-QString semBrancos(const QString& s)
+// the white space of a regular expression's \s: space, tab, line feed, vertical tab, form feed,
+// carriage return
+bool branco(QChar c)
 {
-    QString r;
-    r.reserve(s.size());
-    // the white space of a regular expression's \s: space, tab, line feed, vertical tab, form
-    // feed, carriage return
-    for (const QChar c : s)
-        if (c.unicode() != u' ' && (c.unicode() < u'\t' || c.unicode() > u'\r')) r.append(c);
-    return r;
+    return c.unicode() == u' ' || (c.unicode() >= u'\t' && c.unicode() <= u'\r');
+}
+
+// The two texts are the same once their white space is left out.
+bool iguaisSemBrancos(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && branco(a[i])) ++i;
+        while (j < b.size() && branco(b[j])) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (a[i] != b[j]) return false;
+        ++i;
+        ++j;
+    }
 }
 } // namespace
 
@@ -297,8 +307,7 @@ bool NotaFiscal::AssinaturaAtual()
         TDFeSSL& ssl = motor().SSL();
         ssl.CarregarCertificadoSeNecessario();
         const QString certificado = ssl.DadosCertificado().DERBase64();
-        if (certificado.isEmpty() || semBrancos(certificado) != semBrancos(FNFe->signature.X509Certificate))
-            return false;
+        if (certificado.isEmpty() || !iguaisSemBrancos(certificado, FNFe->signature.X509Certificate)) return false;
         const QString assinado = elementoAssinado(FXMLAssinado);
         if (assinado.isEmpty()) return false;
         // The tree the signed text was read into (or signed from), untouched since: writing it

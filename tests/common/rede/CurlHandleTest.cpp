@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -214,6 +216,58 @@ TEST(CurlHandle, TlsSessionResumedOnlyForTheSameCertificate)
     }
     EXPECT_NE(reqs[0].clienteSubject, reqs[2].clienteSubject);
     EXPECT_FALSE(reqs[0].clienteSubject.empty());
+}
+
+// One handle used for request after request presents the certificate of each request's policy:
+// the same bytes again, other bytes (also the same buffer changed in place), and a password that
+// does not open them sends nothing.
+TEST(CurlHandle, UmHandleApresentaOCertificadoDeCadaPedido)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv; // demands a client certificate of the test CA
+    srv.responderSempre("ok", "text/plain");
+    srv.start();
+
+    CurlPolitica politica;
+    politica.timeOutMs = 5000;
+    politica.raizes = {pki.caFile};
+    politica.senhaPfx = pki.senha;
+    CurlHandle h;
+    ASSERT_TRUE(h);
+    const QByteArray u = srv.url().toUtf8();
+    const auto pedir = [&] {
+        h.aplicar(politica);
+        fisc::curl::easy_setopt(h.get(), CURLOPT_URL, u.constData());
+        fisc::curl::easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, descartar);
+        return h.executar();
+    };
+    struct Passo
+    {
+        const char* nome;
+        std::function<void()> preparar;
+        bool vai; // the request goes out
+        int certificado; // 0: clientePfx, 1: clienteCpfPfx
+    };
+    const std::vector<Passo> passos = {
+        {"primeiro", [&] { politica.pfx = pki.clientePfx; }, true, 0},
+        {"o mesmo", [] {}, true, 0},
+        {"outro", [&] { politica.pfx = pki.clienteCpfPfx; }, true, 1},
+        {"o primeiro no mesmo buffer", [&] { politica.pfx.replace(0, politica.pfx.size(), pki.clientePfx); }, true, 0},
+        {"senha errada", [&] { politica.senhaPfx = "nao e esta"; }, false, 0},
+        {"senha certa de novo", [&] { politica.senhaPfx = pki.senha; }, true, 0},
+    };
+    std::vector<int> foram;
+    for (const Passo& p : passos) {
+        p.preparar();
+        const int rc = pedir();
+        EXPECT_EQ(rc == 0, p.vai) << p.nome << " rc=" << rc;
+        if (p.vai) foram.push_back(p.certificado);
+    }
+    const auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), foram.size());
+    for (size_t i = 0; i < reqs.size(); ++i)
+        EXPECT_EQ(reqs[i].clienteSubject, reqs[foram[i] == 0 ? 0 : 2].clienteSubject) << i;
+    EXPECT_NE(reqs[0].clienteSubject, reqs[2].clienteSubject);
 }
 
 // A resumed session never stands in for verifying another server: the same roots and certificate

@@ -43,6 +43,34 @@ TEST(AssinaturaGuardada, MantidaSoEnquantoODocumentoEOCertificadoSaoOsMesmos)
     notas[0].NFe().InfAdic.infCpl = QStringLiteral("mudou depois de assinado");
     EXPECT_FALSE(notas[0].AssinaturaAtual());
 
+    // The certificate of the stored signature compared without its white space: broken in lines
+    // (as some programs write it) it is the same one; one character off, it is another.
+    {
+        const qsizetype de = xml.indexOf(QLatin1String("<X509Certificate>")) + 17;
+        const qsizetype ate = xml.indexOf(QLatin1String("</X509Certificate>"), de);
+        ASSERT_GT(ate, de + 130);
+        const QString certificado = xml.mid(de, ate - de);
+        QString emLinhas;
+        for (qsizetype i = 0; i < certificado.size(); i += 64) emLinhas += certificado.mid(i, 64) + QStringLiteral("\r\n ");
+        QString trocado = certificado;
+        trocado[100] = trocado[100] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        const struct
+        {
+            const char* nome;
+            QString texto;
+            bool atual;
+        } casos[] = {{"em linhas", QStringLiteral("\n") + emLinhas, true},
+                     {"um caractere trocado", trocado, false},
+                     {"cortado no fim", certificado.chopped(4), false},
+                     {"com sobra no fim", certificado + QStringLiteral("AAAA"), false}};
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.nome);
+            notas.Clear();
+            ASSERT_TRUE(notas.LoadFromString(QString(xml).replace(de, ate - de, c.texto)));
+            EXPECT_EQ(notas[0].AssinaturaAtual(), c.atual);
+        }
+    }
+
     // Another certificate signs from now on.
     nfemotor::Motor terceiro;
     terceiro.nfe.Configuracoes().Certificados().SetDadosPFX(testsupport::TestPki::get().clienteOutraCaPfx);

@@ -78,10 +78,10 @@ class ConcorrenciaNFCeTeste : public ServicoNFCeTeste
 {
 protected:
     static const testsupport::TestPki& pki() { return testsupport::TestPki::get(); }
-    std::map<int, QString> VinteRecibos()
+    std::map<int, QString> VinteRecibos(int base = 600)
     {
         std::map<int, QString> chaves;
-        for (int i = 1; i <= 20; ++i) chaves[i] = Pendente(i, 600 + i, i % 2 ? "O" : "G").chave;
+        for (int i = 1; i <= 20; ++i) chaves[i] = Pendente(i, base + i, i % 2 ? "O" : "G").chave;
         return chaves;
     }
     void TodosAutorizadosUmaVez(const std::map<int, QString>& chaves)
@@ -113,6 +113,26 @@ TEST_F(ConcorrenciaNFCeTeste, DuasConexoesDuasFilasCadaChaveUmaVez)
     // done recorded it as held elsewhere.
     EXPECT_GE(a.UltimaRodada().despachados + b.UltimaRodada().despachados, 20);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM LOG_NFCE WHERE EVENTO = 'RETRY_OK'").toInt(), 20);
+}
+
+// The same with both queues in steps, one of them with two workers: three workers, each with a
+// request out while it prepares its next receipt, over the same rows.
+TEST_F(ConcorrenciaNFCeTeste, DuasFilasEmEtapasCadaChaveUmaVez)
+{
+    const auto chaves = VinteRecibos(620);
+    sefaz.setAtrasoPorResposta(10);
+    auto outra = OutraConexao();
+    TFilaTransmissaoNFCe a(dados->Conexao(), servicoteste::PreparoRetransmissao(dados.get(), ini, docs.path()));
+    TFilaTransmissaoNFCe b(outra->Conexao(), servicoteste::PreparoRetransmissao(outra.get(), ini, docs.path()));
+    a.DefinirTrabalhadores(2);
+    a.ProcessarAgora();
+    b.ProcessarAgora();
+    ASSERT_TRUE(a.AguardarRodada(180000));
+    ASSERT_TRUE(b.AguardarRodada(180000));
+    TodosAutorizadosUmaVez(chaves);
+    EXPECT_GE(a.UltimaRodada().despachados + b.UltimaRodada().despachados, 20);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM LOG_NFCE WHERE EVENTO = 'RETRY_OK'").toInt(), 20);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFCE_MASTER WHERE TENTATIVAS_TRANSMISSAO = 1").toInt(), 20);
 }
 
 TEST_F(ConcorrenciaNFCeTeste, DoisProcessosCadaChaveUmaVez)

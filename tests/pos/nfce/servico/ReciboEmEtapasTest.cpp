@@ -64,6 +64,24 @@ const bool g_filhoEtapas = testsupport::RegistrarFilho(QStringLiteral("fila-etap
 
 } // namespace
 
+// A callback in one piece given where steps are: the receipt settled when prepared.
+static TPreparoRetransmissao emEtapasDoCallback(TCallbackRetransmissao cb)
+{
+    struct Feito : IReciboDaFila
+    {
+        bool ok;
+        explicit Feito(bool o) : ok(o) {}
+        bool TemEnvio() const override { return false; }
+        void IniciarEnvio() override {}
+        void Enviar() override {}
+        bool Concluir() override { return ok; }
+        void Liberar() override {}
+    };
+    return [cb](int venda, int nfce) -> std::unique_ptr<IReciboDaFila> {
+        return std::make_unique<Feito>(cb(venda, nfce));
+    };
+}
+
 class ReciboEmEtapasTeste : public ServicoNFCeTeste
 {
 protected:
@@ -86,6 +104,23 @@ protected:
         QStringList r;
         if (q.exec())
             while (q.next()) r << q.value(0).toString().replace(QRegularExpression("/(?!SVC_DBG|FILA).*$"), "/");
+        return r;
+    }
+    // The same with each row's text, its numbers (key, lengths, protocol) as "#".
+    QStringList Textos(int codigo)
+    {
+        QSqlQuery q(dados->Conexao());
+        q.prepare(QStringLiteral("SELECT TRIM(EVENTO), COALESCE(MENSAGEM, ''), COALESCE(XMOTIVO, '') FROM LOG_NFCE "
+                                 "WHERE FK_NFCE_MASTER = ? ORDER BY CODIGO"));
+        q.addBindValue(codigo);
+        QStringList r;
+        static const QRegularExpression numeros(QStringLiteral("[0-9]+"));
+        if (q.exec())
+            while (q.next()) {
+                QString t = q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                            q.value(2).toString();
+                r << t.replace(numeros, QStringLiteral("#"));
+            }
         return r;
     }
     std::map<QString, qlonglong> VersaoDasLinhas(int codigo)
@@ -156,12 +191,14 @@ TEST_F(ReciboEmEtapasTeste, MesmasLinhasEDesfechoQueARetransmissaoInteira)
         EXPECT_EQ(fila.UltimaRodada().despachados, 5);
     }
     const QStringList inteira = Linhas(1);
+    const QStringList textos = Textos(1);
     ASSERT_TRUE(inteira.contains("RETRY_OK/FILA")) << inteira.join(' ').toStdString();
     for (const auto& [codigo, chave] : chaves) {
         SCOPED_TRACE(codigo);
         Autorizado(codigo, chave);
         EXPECT_EQ(Tentativas(codigo), 1);
         EXPECT_EQ(Linhas(codigo), inteira);
+        EXPECT_EQ(Textos(codigo), textos);
         const auto v = VersaoDasLinhas(codigo);
         const qlonglong unidade = VersaoDoRecibo(codigo);
         for (const char* e : {"RETORNO", "SVC_APL_INI", "SVC_APL_SIT", "SVC_APL_FIM", "RETRY_OK"}) {
@@ -299,4 +336,69 @@ TEST_F(ReciboEmEtapasTeste, FimDoProgramaComRecibosEmEtapas)
         EXPECT_TRUE(Trace(1).contains("SVC_DUPLICIDADE")) << Trace(1).join(' ').toStdString();
         Autorizado(2, chaves[2]);
     }
+}
+
+// A receipt whose preparation fails (its stored document unreadable) while another one's request
+// is out, one whose answer is cut while the next is prepared, and one never signed whose
+// preparation consults its key (a request of its own, after the one out): each ends as it does
+// when retransmitted whole (status, attempt, its rows in order), and the receipts beside them are
+// authorised as usual.
+TEST_F(ReciboEmEtapasTeste, FalhaDeUmReciboComoNaRetransmissaoInteira)
+{
+    sefaz.servidor().permitirConexoesPersistentes(100);
+    struct Desfecho
+    {
+        QStringList linha;
+        int tentativas = 0;
+        QStringList linhas;
+        bool operator==(const Desfecho& o) const
+        {
+            return linha == o.linha && tentativas == o.tentativas && linhas == o.linhas;
+        }
+    };
+    std::map<bool, std::vector<Desfecho>> porForma;
+    for (const bool emEtapas : {false, true}) {
+        SCOPED_TRACE(emEtapas ? "em etapas" : "inteira");
+        Exec("DELETE FROM NFCE_MASTER");
+        Exec("DELETE FROM LOG_NFCE");
+        const int base = emEtapas ? 990 : 995;
+        std::map<int, QString> chaves;
+        for (int i = 1; i <= 4; ++i) chaves[i] = Pendente(i, base + i).chave;
+        chaves[5] = Pendente(5, base + 5, QStringLiteral("O"), false).chave;
+        Exec("UPDATE NFCE_MASTER SET XML = '<NFe><Signature/><infNFe>quebrado' WHERE CODIGO = 2");
+        // The second request's answer is cut after the authority decided it: the third receipt's.
+        sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro());
+        sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::DecidirEFechar));
+        {
+            TFilaTransmissaoNFCe fila(
+                dados->Conexao(),
+                emEtapas ? Etapas()
+                         : emEtapasDoCallback(servicoteste::CallbackRetransmissao(dados.get(), ini, docs.path())));
+            Rodada(fila);
+        }
+        Autorizado(1, chaves[1]);
+        Autorizado(4, chaves[4]);
+        EXPECT_EQ(Linha(2).value(0), "O");
+        EXPECT_EQ(Linha(3).value(0), "O");
+        EXPECT_EQ(EnviosDaChave(chaves[2]), 0);
+        EXPECT_EQ(EnviosDaChave(chaves[3]), 1);
+        EXPECT_EQ(EnviosDaChave(chaves[5]), 0);
+        for (int i = 1; i <= 5; ++i) {
+            QStringList l = Linha(i);
+            l.removeAt(4); // the key
+            l.removeAt(3); // the protocol
+            porForma[emEtapas].push_back({l, Tentativas(i), Linhas(i)});
+        }
+    }
+    ASSERT_EQ(porForma[false].size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(porForma[true][i] == porForma[false][i])
+            << "receipt " << i + 1 << "\n whole: " << porForma[false][i].linhas.join(' ').toStdString()
+            << "\n steps: " << porForma[true][i].linhas.join(' ').toStdString();
+    }
+    EXPECT_TRUE(porForma[true][1].linhas.contains("SVC_XML_LOAD_FAIL/SVC_DBG"))
+        << porForma[true][1].linhas.join(" ").toStdString();
+    EXPECT_EQ(porForma[true][2].tentativas, 1);
+    EXPECT_TRUE(porForma[true][4].linhas.contains("SVC_CONS_RES/SVC_DBG"))
+        << porForma[true][4].linhas.join(' ').toStdString();
 }

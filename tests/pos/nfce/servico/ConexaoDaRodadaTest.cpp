@@ -162,6 +162,8 @@ TEST_F(ConexaoDaRodadaTeste, ArquivosDaRodadaNoDiscoAoFimDaRodada)
         const QString prot = sefaz.protocoloDe(chaves[size_t(i - 1)]).nProt;
         EXPECT_TRUE(texto.contains(QStringLiteral("<nfeProc"))) << i;
         EXPECT_TRUE(texto.contains("<nProt>" + prot + "</nProt>")) << i;
+        // The archive's file and the row hold the same processed document, byte for byte.
+        EXPECT_EQ(texto, Xml(i)) << i;
     }
     QDirIterator todos(docs.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (todos.hasNext()) {

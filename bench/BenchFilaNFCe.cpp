@@ -1,11 +1,14 @@
 // The back office's retransmission queue draining pending consumer receipts at the local tax
 // authority: one pass over 10,000 receipts issued offline (each signed, with its own key), one
 // worker thread with its own connection and engine, the claim, the send and the stored outcome
-// of each. The authority answers at a scripted pace (a fixed wait per answer, one request at a
-// time); the report puts the receipts per second beside that pace. A run counts only when every
-// receipt is stored authorised and the authority authorised each key once.
-//   BM_FilaDrenaPendentes/<ms per answer>/<workers>   recibos_por_s, ritmo_autoridade_por_s (one worker
-//                                     is the queue's default; two show what a second one adds)
+// of each. The authority answers at a scripted pace (one request at a time, each answer leaving
+// no sooner than the pace after its handling began); the report puts the receipts per second
+// beside that pace, the share of it reached and the pace the authority itself kept (measured).
+// A run counts only when every receipt is stored authorised and the authority authorised each
+// key once.
+//   BM_FilaDrenaPendentes/<ms per answer>/<workers>   recibos_por_s, ritmo_autoridade_por_s,
+//                                     fracao_do_ritmo, ritmo_medido_por_s (one worker is the
+//                                     queue's default; two show what a second one adds)
 #include "common/dados/Dados.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
@@ -152,7 +155,7 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
     const QString modelo = BancoComPendentes(pasta.path());
     const int msPorResposta = int(state.range(0));
     const int trabalhadores = int(state.range(1));
-    double recibos = 0, segundos = 0;
+    double recibos = 0, segundos = 0, tratadas = 0, segundosEmSerie = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir rodada;
@@ -231,10 +234,19 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         }
         recibos += autorizados;
         segundos += s;
+        const testsupport::SefazLocal::TempoEmSerie serie = sefaz.tempoEmSerie();
+        tratadas += double(serie.tratadas);
+        segundosEmSerie += serie.segundos;
         state.ResumeTiming();
     }
     state.counters["recibos_por_s"] = benchmark::Counter(segundos > 0 ? recibos / segundos : 0);
     state.counters["ritmo_autoridade_por_s"] = benchmark::Counter(msPorResposta > 0 ? 1000.0 / msPorResposta : 0);
+    if (msPorResposta > 0) {
+        // The share of the pace the queue reached, and the authority's own pace as measured (the
+        // answers it handled over the time they held it: at most the pace).
+        state.counters["fracao_do_ritmo"] = benchmark::Counter(segundos > 0 ? recibos / segundos / (1000.0 / msPorResposta) : 0);
+        state.counters["ritmo_medido_por_s"] = benchmark::Counter(segundosEmSerie > 0 ? tratadas / segundosEmSerie : 0);
+    }
 }
 BENCHMARK(BM_FilaDrenaPendentes)
     ->Args({0, 1})

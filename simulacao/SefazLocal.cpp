@@ -617,6 +617,33 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     }
     std::unique_lock serie(m_tratamento, std::defer_lock);
     if (umaDeCadaVez) serie.lock();
+    // The pace: the answer leaves no sooner than the pace after its handling began, the
+    // authority's own work counted in that time (not added to it), so a pace of 2 ms is 500
+    // answers a second while that work takes less. Ran as the last thing while `serie` is held.
+    int atraso = 0;
+    {
+        std::lock_guard lk(m_mutex);
+        atraso = m_atrasoPorResposta;
+    }
+    struct Ritmo
+    {
+        SefazLocal* dono;
+        bool emSerie;
+        int atrasoMs;
+        std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+        ~Ritmo()
+        {
+            if (atrasoMs > 0) std::this_thread::sleep_until(inicio + std::chrono::milliseconds(atrasoMs));
+            if (emSerie) {
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now() - inicio)
+                                    .count();
+                std::lock_guard lk(dono->m_mutex);
+                dono->m_emSerieNs += ns;
+                ++dono->m_emSerieTratadas;
+            }
+        }
+    } ritmo{this, umaDeCadaVez, atraso};
 
     Requisicao r;
     r.path = req.path;
@@ -785,13 +812,6 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     default:
         break;
     }
-    int atraso = 0;
-    {
-        std::lock_guard lk(m_mutex);
-        atraso = m_atrasoPorResposta;
-    }
-    if (atraso > 0) std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
-
     Resposta resp = responder(r, roteiro);
     if (resp.http != 200) {
         falhaSoap(resp.mensagem);
@@ -858,6 +878,12 @@ void SefazLocal::setAtrasoPorResposta(int ms)
 {
     std::lock_guard lk(m_mutex);
     m_atrasoPorResposta = ms;
+}
+
+SefazLocal::TempoEmSerie SefazLocal::tempoEmSerie() const
+{
+    std::lock_guard lk(m_mutex);
+    return {m_emSerieTratadas, m_emSerieNs / 1e9};
 }
 
 void SefazLocal::setUmaDeCadaVez(bool v)

@@ -205,8 +205,17 @@ public:
     // out); lets every held answer go.
     bool aguardarSegurada(int ms);
     void soltar();
-    // The authority's pace: every answer waits this long, one request at a time (0: none).
+    // The authority's pace: one request at a time, each answer leaving no sooner than this long
+    // after its handling began (its own work counted in it; 0: none).
     void setAtrasoPorResposta(int ms);
+    // Requests handled one at a time so far and the time they held the authority: its own pace
+    // (requests / seconds) as measured, the baseline of a client's figures.
+    struct TempoEmSerie
+    {
+        long long tratadas = 0;
+        double segundos = 0;
+    };
+    TempoEmSerie tempoEmSerie() const;
     // One request at a time, each handled whole before the next (the default answers them
     // concurrently).
     void setUmaDeCadaVez(bool v);
@@ -305,6 +314,8 @@ private:
     std::unique_ptr<TestHttpsServer> m_https;
     mutable std::mutex m_mutex; // state below
     std::mutex m_tratamento;    // one request at a time (setUmaDeCadaVez, a pace)
+    long long m_emSerieNs = 0;  // under m_mutex: time and count of the requests handled so
+    long long m_emSerieTratadas = 0;
     std::mutex m_decisao;       // one decision at a time on the authority's memory
     std::condition_variable m_cv;
     bool m_liberado = false;

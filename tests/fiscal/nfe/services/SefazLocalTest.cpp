@@ -405,6 +405,34 @@ TEST_F(SefazLocalTest, RespondeAoMesmoTempoOuUmaDeCadaVez)
     }
 }
 
+// A pace: one request at a time, each answer no sooner than the pace after its handling began
+// (a script's own wait counted in it); the time the requests held the authority is what the
+// authority reports as its own pace.
+TEST_F(SefazLocalTest, RitmoPorRespostaEOTempoEmSerie)
+{
+    const auto status = SefazLocal::Servico::StatusServico;
+    SefazLocal local;
+    local.setAtrasoPorResposta(40);
+    local.iniciar();
+    EXPECT_EQ(local.tempoEmSerie().tratadas, 0);
+    auto c = cliente(30000);
+    for (int i = 0; i < 3; ++i) {
+        const auto inicio = std::chrono::steady_clock::now();
+        EXPECT_EQ(texto(mensagemDe(enviarPor(*c, status, kStatus, false, QString(), &local)), "cStat"), "107");
+        EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(40)) << i;
+    }
+    // A script's wait longer than the pace: the answer waits for the script, not for both.
+    SefazLocal::Roteiro lento{SefazLocal::Forma::Atrasar};
+    lento.atrasoMs = 60;
+    local.programar(status, lento);
+    const auto inicio = std::chrono::steady_clock::now();
+    enviarPor(*c, status, kStatus, false, QString(), &local);
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(60));
+    const SefazLocal::TempoEmSerie t = local.tempoEmSerie();
+    EXPECT_EQ(t.tratadas, 4);
+    EXPECT_GE(t.segundos, 3 * 0.040 + 0.060);
+}
+
 // The same key sent by several terminals at the same moment is authorised once: every other send
 // is the duplicate naming that protocol.
 TEST_F(SefazLocalTest, ChaveEnviadaAoMesmoTempoAutorizadaUmaVez)

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 #include <stdexcept>
 #include <utility>
@@ -45,7 +46,8 @@ TDados::TDados(QObject* parent, const QString& pastaExe) : QObject(parent)
 
 TDados::~TDados()
 {
-    EncerrarLeituraDaPartida();
+    m_empresaAdiada = false;
+    m_leituraMantida.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_conexaoNome, false);
         if (db.isValid()) db.close();
@@ -93,7 +95,8 @@ void TDados::DataModuleCreate()
     }
     try {
         nometerminal = Getcomputer();
-        // The start's read has brought both (LerConfigDaPartida) unless it could not run.
+        // The start's read has brought the settings and left the company for later
+        // (LerConfigDaPartida) unless it could not run.
         if (!m_parametroDaPartida) {
             AbreEmpresa();
             AbreParametro();
@@ -113,7 +116,8 @@ bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
 {
     m_cfg = cfg;
     m_contador.reset(); // the counters follow the database connected to now
-    EncerrarLeituraDaPartida(); // before its attachment goes
+    m_leituraMantida.reset(); // before its attachment goes
+    m_empresaAdiada = false;
     firebird::PrepararAmbiente(m_pastaExe);
     QSqlDatabase db = QSqlDatabase::contains(m_conexaoNome)
                           ? QSqlDatabase::database(m_conexaoNome, false)
@@ -141,7 +145,8 @@ bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
         ConexaoAfterConnect();
     } catch (const std::exception& e) {
         if (erro) *erro = QString::fromUtf8(e.what());
-        EncerrarLeituraDaPartida();
+        m_leituraMantida.reset();
+        m_empresaAdiada = false;
         db.close();
         return false;
     }
@@ -150,7 +155,23 @@ bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
 
 void TDados::EncerrarLeituraDaPartida()
 {
+    LerEmpresaAdiada();
     m_leituraMantida.reset();
+}
+
+void TDados::LerEmpresaAdiada()
+{
+    if (!m_empresaAdiada || QThread::currentThread() != thread()) return;
+    m_empresaAdiada = false;
+    try {
+        AbreEmpresa();
+    } catch (...) {
+        // As the start says it when the company cannot be read: the program goes on with none.
+        const QString causa = TextoDaExcecaoAtual();
+        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao carregar a empresa e os parâmetros"), causa);
+        TDialogo::Mensagem(
+            QStringLiteral("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n") + causa);
+    }
 }
 
 bool TDados::EstaConectado() const
@@ -209,7 +230,6 @@ namespace {
 const QLatin1String kFimMarca("VIRTUAL_FIM_MARCA");
 const QLatin1String kSenhasPendentes("VIRTUAL_SENHAS_PENDENTES");
 const QLatin1String kTemConfig("VIRTUAL_TEM_CONFIG");
-const QLatin1String kTemEmpresa("VIRTUAL_TEM_EMPRESA");
 
 // The working company's row with its city's state: of code idEmpresa (`porCodigo`), else the
 // first by code.
@@ -231,45 +251,41 @@ QVariantMap Colunas(const TLinhasLidas& r, int de, int ate)
 
 // One statement for what every program reads right after connecting: the schema's mark for the
 // check that follows (the mark's statement as a derived table, so the row comes whatever the
-// tables hold), the settings row, how many stored passwords wait for their protected form and the
-// working company's row, as AbreParametro and AbreEmpresa read them. False, with nothing kept,
-// when it cannot run (a database without the ledger, a user without rights on one of the tables):
-// each is then read by itself, as before.
+// tables hold), the settings row (the login's logo) and how many stored passwords wait for their
+// protected form, as AbreParametro and CriptografaSenha read them. The working company's row is
+// left for its first look or the end of the start (LerEmpresaAdiada): no first window shows it,
+// and its table is the widest the start reads. False, with nothing kept, when it cannot run (a
+// database without the ledger, a user without rights on one of the tables): each is then read by
+// itself, as before, the company's row too.
 bool TDados::LerConfigDaPartida(int* senhasPendentes)
 {
-    const bool porCodigo = idEmpresa > 0;
     const QString sql =
         QStringLiteral("SELECT K.*, 1 AS ") + kFimMarca +
         QStringLiteral(", C.*, (SELECT COUNT(*) FROM USUARIOS U WHERE U.ECAIXA IS DISTINCT FROM 'C') AS ") +
         kSenhasPendentes + QStringLiteral(", CASE WHEN C.RDB$DB_KEY IS NULL THEN 0 ELSE 1 END AS ") + kTemConfig +
-        QStringLiteral(", EM.* FROM (") + TMigrador::SqlMarca() +
-        QStringLiteral(") K LEFT JOIN CONFIG C ON 1 = 1 LEFT JOIN (") +
-        SqlEmpresa(porCodigo).replace(QStringLiteral(" FROM EMPRESA E "),
-                                      QStringLiteral(", 1 AS ") + kTemEmpresa + QStringLiteral(" FROM EMPRESA E ")) +
-        QStringLiteral(" ROWS 1) EM ON 1 = 1");
-    QVariantList parametros{TMigrador::IdMarca(), TMigrador::IdEsquemaBase()};
-    if (porCodigo) parametros << idEmpresa;
+        QStringLiteral(" FROM (") + TMigrador::SqlMarca() + QStringLiteral(") K LEFT JOIN CONFIG C ON 1 = 1");
     TLinhasLidas r;
     try {
         TLeituraPreparada leitura(Conexao());
-        r = leitura.Consultar(sql, parametros);
+        r = leitura.Consultar(sql, {TMigrador::IdMarca(), TMigrador::IdEsquemaBase()});
     } catch (...) {
         TLog::Passo(QStringLiteral("Banco"), QStringLiteral("leitura da partida"), TextoDaExcecaoAtual());
         return false;
     }
     const int fimMarca = r.Coluna(kFimMarca), pendentes = r.Coluna(kSenhasPendentes),
-              temConfig = r.Coluna(kTemConfig), temEmpresa = r.Coluna(kTemEmpresa);
+              temConfig = r.Coluna(kTemConfig);
     if (r.empty() || fimMarca != int(TMigrador::ColunasMarca().size()) || pendentes < fimMarca ||
-        temConfig != pendentes + 1 || temEmpresa != r.Colunas() - 1)
+        temConfig != pendentes + 1 || temConfig != r.Colunas() - 1)
         return false;
     *senhasPendentes = r[0].at(pendentes).toInt();
     m_marcaDaPartida.clear();
     for (int i = 0; i < fimMarca; ++i) m_marcaDaPartida << r[0].at(i).toString();
     m_temMarcaDaPartida = true;
-    // No CONFIG row, no company: empty, as the reads by themselves leave them.
+    // No CONFIG row: empty, as the read by itself leaves it.
     m_parametro = r[0].at(temConfig).toInt() == 1 ? Colunas(r, fimMarca + 1, pendentes) : QVariantMap();
-    m_empresa = r[0].at(temEmpresa).toInt() == 1 ? Colunas(r, temConfig + 1, temEmpresa) : QVariantMap();
     m_parametroDaPartida = true;
+    m_empresa.clear();
+    m_empresaAdiada = true;
     return true;
 }
 
@@ -362,6 +378,7 @@ QVariantMap TDados::PrimeiraLinha(const QString& sql, const QVariantList& params
 
 void TDados::AbreEmpresa()
 {
+    m_empresaAdiada = false;
     m_empresa = idEmpresa > 0 ? PrimeiraLinha(SqlEmpresa(true), {idEmpresa}) : PrimeiraLinha(SqlEmpresa(false));
 }
 
@@ -378,6 +395,8 @@ void TDados::AbreTerminalRow()
 
 QVariant TDados::Empresa(const QString& coluna) const
 {
+    // The start's company row is read at its first look, on this module's thread.
+    if (m_empresaAdiada) const_cast<TDados*>(this)->LerEmpresaAdiada();
     return m_empresa.value(coluna.toUpper());
 }
 QVariant TDados::Parametro(const QString& coluna) const

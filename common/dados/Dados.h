@@ -92,10 +92,12 @@ public:
     // yet: the first reader before the first window uses it instead of reading CONFIG again.
     bool TomarParametroDaPartida();
     // The reads made after DataModuleCreate's connection up to the program's first window (the
-    // start's read, the login's pickers) share one read-only transaction kept for them
-    // (TLeituraMantida), so that the start opens one transaction instead of one per read and ends
-    // it after that window is on screen: the program calls this once its first window has been
-    // painted (closing or connecting again ends it too). Nothing when none is kept.
+    // start's read, the login's pickers) share one transaction kept for them (TLeituraMantida), so
+    // that the start opens one transaction instead of one per read; the working company's row,
+    // which no first window shows, is left by the start for its first look (Empresa, on this
+    // module's thread) or for this call. The program calls it once its first window has been
+    // painted: the company's row is read if still waiting, then that transaction ends. Closing or
+    // connecting again ends it too (the row is then read at its first look). Nothing when done.
     void EncerrarLeituraDaPartida();
 
     // --- Passwords -------------------------------------------------------------------------
@@ -411,8 +413,10 @@ private:
     bool m_parametroDaPartida = false;
     bool m_temMarcaDaPartida = false;
     QStringList m_marcaDaPartida;
-    std::unique_ptr<class TLeituraMantida> m_leituraMantida;
+    std::unique_ptr<TLeituraMantida> m_leituraMantida;
+    bool m_empresaAdiada = false; // the company's row waits for its first look (the start left it)
     bool LerConfigDaPartida(int* senhasPendentes);
+    void LerEmpresaAdiada();
     mutable std::atomic<int> m_extras{0}; // further connections may be opened from worker threads
 
     // Attachment and prepared increment of ProximoNumeroFiscal (DevolverNumeroFiscal's too), made

@@ -477,16 +477,11 @@ private:
     unsigned int m_mantida = 0;
 };
 
-// A read-only transaction on `anexo`: read committed (each statement sees what was committed before
-// it started) or one snapshot for all its statements. No row another transaction changes makes it
-// wait.
-unsigned int iniciarLeitura(unsigned int anexo, bool umaFotografia)
+// A transaction on `anexo` with the parameter block `tpb`, started through isc_start_multiple (not
+// the program's stand-in for isc_start_transaction, whose record of the driver's last transaction
+// stays the driver's).
+unsigned int iniciarTransacao(unsigned int anexo, const char* tpb, long tamanho)
 {
-    static const char cadaComando[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                       isc_tpb_nowait};
-    static const char fotografia[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
-    const char* tpb = umaFotografia ? fotografia : cadaComando;
-    const long tamanho = umaFotografia ? long(sizeof fotografia) : long(sizeof cadaComando);
     ISC_STATUS_ARRAY st;
     isc_db_handle h = anexo;
     isc_tr_handle tr = 0;
@@ -499,6 +494,18 @@ unsigned int iniciarLeitura(unsigned int anexo, bool umaFotografia)
     isc_start_multiple(st, &tr, 1, &teb);
     if (falhou(st)) lancar(st, QStringLiteral("Could not start transaction"));
     return tr;
+}
+
+// A read-only transaction on `anexo`: read committed (each statement sees what was committed before
+// it started) or one snapshot for all its statements. No row another transaction changes makes it
+// wait.
+unsigned int iniciarLeitura(unsigned int anexo, bool umaFotografia)
+{
+    static const char cadaComando[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                       isc_tpb_nowait};
+    static const char fotografia[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+    return umaFotografia ? iniciarTransacao(anexo, fotografia, long(sizeof fotografia))
+                         : iniciarTransacao(anexo, cadaComando, long(sizeof cadaComando));
 }
 
 // Ends a transaction that only read: committing it only ends it.
@@ -662,12 +669,7 @@ TLeituraMantida::TLeituraMantida(const QSqlDatabase& db) : m_db(db)
     // SELECTs alone (TLeituraPreparada refuses anything else) and never waits for a row.
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
-    ISC_STATUS_ARRAY st;
-    isc_db_handle h = anexo;
-    isc_tr_handle tr = 0;
-    isc_start_transaction(st, &tr, 1, &h, short(sizeof tpb), tpb);
-    if (falhou(st)) lancar(st, QStringLiteral("Could not start transaction"));
-    m_transacao = tr;
+    m_transacao = iniciarTransacao(anexo, tpb, long(sizeof tpb));
     m_anexo = anexo;
     c->Manter(anexo, m_transacao);
 }

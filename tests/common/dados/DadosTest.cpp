@@ -249,6 +249,60 @@ TEST_F(Partida, ConvertsPasswordsReadsTheSettingsAndCompanyAndKeepsTheMarkOnce)
     }
 }
 
+// The start leaves the working company's row (no first window shows it) for its first look or for
+// the end of the start, whichever comes first: a change committed after the start is in it, each
+// way; a row the start's user cannot read is reported then, once, and the program goes on.
+TEST_F(Partida, CompanyRowIsReadAtItsFirstLookOrAtTheStartsEnd)
+{
+    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA) VALUES (4, 'LOJA QUATRO', 'QUATRO')");
+    dados->Commit();
+    struct Caso
+    {
+        const char* nome;
+        bool olhar;            // the first look (else the start's end)
+        QStringList semDireito; // tables the start's user cannot read
+    };
+    const Caso casos[] = {
+        {"first look", true, {}},
+        {"start's end", false, {}},
+        {"first look, no right on the company", true, {"EMPRESA"}},
+        {"start's end, no right on the company", false, {"EMPRESA"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dados->Executa("UPDATE EMPRESA SET RAZAO = 'LOJA QUATRO' WHERE CODIGO = 4");
+        dados->Commit();
+        const QByteArray usuario = c.semDireito.isEmpty() ? QByteArray() : UsuarioSem(*dados, c.semDireito);
+        QTemporaryDir exe;
+        escrever(exe.filePath("Banco.ini"), testsupport::BancoIniDoTeste(arquivo) + usuario);
+        TDados d(nullptr, exe.path());
+        d.idEmpresa = 4;
+        dialogos->registros.clear();
+        d.DataModuleCreate();
+        ASSERT_TRUE(d.EstaConectado());
+        QStringList marca;
+        EXPECT_TRUE(d.TomarMarcaDaPartida(&marca)); // the start's one statement served it
+        dados->Executa("UPDATE EMPRESA SET RAZAO = ? WHERE CODIGO = 4", {QStringLiteral("DEPOIS %1").arg(++n)});
+        dados->Commit();
+        if (!c.olhar) d.EncerrarLeituraDaPartida();
+        const QString razao = d.Empresa("RAZAO").toString().trimmed();
+        int avisos = 0;
+        for (const auto& r : dialogos->registros)
+            avisos += r.texto.startsWith("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.");
+        if (c.semDireito.isEmpty()) {
+            EXPECT_EQ(razao, QStringLiteral("DEPOIS %1").arg(n));
+            EXPECT_EQ(d.Empresa("CODIGO").toInt(), 4);
+            EXPECT_EQ(avisos, 0);
+        } else {
+            EXPECT_TRUE(razao.isEmpty());
+            EXPECT_EQ(avisos, 1);
+        }
+        d.EncerrarLeituraDaPartida();
+        EXPECT_EQ(d.Empresa("RAZAO").toString().trimmed(), razao);
+    }
+}
+
 // The reads that follow the start's connection share its one transaction (the login's pickers read
 // in the same one as the start's read) until the program ends it after its first window; connecting
 // again or the module's end ends it too, before the attachment goes (the engine keeps an attachment

@@ -222,11 +222,7 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
             break;
         }
         // Each key authorised once by the authority: no second authorisation of any receipt.
-        int autorizacoes = 0;
-        for (const testsupport::SefazLocal::Requisicao& r : sefaz.requisicoes())
-            if (r.servico == testsupport::SefazLocal::Servico::Autorizacao &&
-                r.resposta.contains(QStringLiteral("<cStat>100</cStat>")))
-                ++autorizacoes;
+        const int autorizacoes = sefaz.autorizacoes();
         if (autorizacoes != Recibos()) {
             const std::string erro = "autorizacoes na autoridade: " + std::to_string(autorizacoes);
             state.SkipWithError(erro.c_str());

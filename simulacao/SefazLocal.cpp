@@ -880,6 +880,16 @@ void SefazLocal::setAtrasoPorResposta(int ms)
     m_atrasoPorResposta = ms;
 }
 
+int SefazLocal::autorizacoes(const QString& chave) const
+{
+    int n = 0;
+    for (const Requisicao& r : requisicoes())
+        if (r.servico == Servico::Autorizacao && r.resposta.contains(QLatin1String("<cStat>100</cStat>")) &&
+            (chave.isEmpty() || r.mensagem.contains(QStringLiteral("NFe") + chave)))
+            ++n;
+    return n;
+}
+
 SefazLocal::TempoEmSerie SefazLocal::tempoEmSerie() const
 {
     std::lock_guard lk(m_mutex);

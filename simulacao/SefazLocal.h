@@ -244,6 +244,9 @@ public:
     std::vector<std::pair<int, QString>> cscs() const;
 
     std::vector<Requisicao> requisicoes() const;
+    // The authorisations it answered (status 100): of the key `chave` (its request names it), or
+    // all of them when empty.
+    int autorizacoes(const QString& chave = {}) const;
     int contar(Servico s) const;
     // What the authority holds for a key (a null protocol when it never authorised it).
     bool autorizada(const QString& chave) const;

@@ -199,11 +199,7 @@ TEST_F(ConcorrenciaNFCeTeste, MortoNoMeioDoEnvio)
     EXPECT_EQ(Linha(1), (QStringList{"T", "N", "N", primeiro.nProt, d.chave}));
     EXPECT_TRUE(Xml(1).contains("<nProt>" + primeiro.nProt + "</nProt>"));
     EXPECT_EQ(EnviosDaChave(d.chave), 2);
-    int autorizacoes = 0;
-    for (const auto& req : sefaz.requisicoes())
-        if (req.servico == SefazLocal::Servico::Autorizacao && req.resposta.contains("<cStat>100</cStat>"))
-            ++autorizacoes;
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(sefaz.autorizacoes(), 1);
     sefaz.soltar();
 }
 

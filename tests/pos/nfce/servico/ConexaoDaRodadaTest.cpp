@@ -40,15 +40,7 @@ protected:
         ASSERT_TRUE(fila.AguardarRodada(120000));
     }
     // Authorisations (status 100) the authority answered for a key.
-    int Autorizacoes(const QString& chave)
-    {
-        int n = 0;
-        for (const auto& r : sefaz.requisicoes())
-            if (r.servico == SefazLocal::Servico::Autorizacao && r.mensagem.contains(QStringLiteral("NFe") + chave) &&
-                r.resposta.contains(QStringLiteral("<cStat>100</cStat>")))
-                ++n;
-        return n;
-    }
+    int Autorizacoes(const QString& chave) { return sefaz.autorizacoes(chave); }
     void Autorizado(int codigo, const QString& chave)
     {
         const QString prot = sefaz.protocoloDe(chave).nProt;

@@ -152,15 +152,7 @@ protected:
             .toInt();
     }
     // Authorisations the authority gave a key (its answers with 100).
-    int Autorizacoes(const QString& chave)
-    {
-        int n = 0;
-        for (const auto& r : sefaz.requisicoes())
-            if (r.servico == SefazLocal::Servico::Autorizacao && r.mensagem.contains(QStringLiteral("NFe") + chave) &&
-                r.resposta.contains(QStringLiteral("<cStat>100</cStat>")))
-                ++n;
-        return n;
-    }
+    int Autorizacoes(const QString& chave) { return sefaz.autorizacoes(chave); }
     void Autorizado(int codigo, const QString& chave)
     {
         const QString prot = sefaz.protocoloDe(chave).nProt;

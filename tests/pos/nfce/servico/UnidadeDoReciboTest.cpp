@@ -285,9 +285,5 @@ TEST_F(UnidadeDoReciboTeste, FimDoProgramaAntesDeConcluirDeixaOReciboParaAProxim
     Rodada();
     EXPECT_EQ(Linha(1), (QStringList{"T", "N", "N", primeiro.nProt, chave}));
     EXPECT_EQ(EnviosDaChave(chave), 2);
-    int autorizacoes = 0;
-    for (const auto& req : sefaz.requisicoes())
-        if (req.servico == SefazLocal::Servico::Autorizacao && req.resposta.contains("<cStat>100</cStat>"))
-            ++autorizacoes;
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(sefaz.autorizacoes(), 1);
 }

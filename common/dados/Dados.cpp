@@ -24,6 +24,19 @@
 #include <stdexcept>
 #include <utility>
 
+namespace {
+// Connected, yet the company or the settings row cannot be read (a damaged or foreign database,
+// missing rights): the program goes on as before, but says so, since every screen after this
+// works on an empty company. Called inside the handler of what was raised.
+void AvisarEmpresaIlegivel()
+{
+    const QString causa = TextoDaExcecaoAtual();
+    TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao carregar a empresa e os parâmetros"), causa);
+    TDialogo::Mensagem(
+        QStringLiteral("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n") + causa);
+}
+} // namespace
+
 TDados* Dados = nullptr;
 
 QString IdentificadorSql(const QString& nome)
@@ -102,13 +115,7 @@ void TDados::DataModuleCreate()
             AbreParametro();
         }
     } catch (...) {
-        // Connected, yet the company or the settings row cannot be read (a damaged or foreign
-        // database, missing rights): the program goes on as before, but says so, since every
-        // screen after this works on an empty company.
-        const QString causa = TextoDaExcecaoAtual();
-        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao carregar a empresa e os parâmetros"), causa);
-        TDialogo::Mensagem(
-            QStringLiteral("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n") + causa);
+        AvisarEmpresaIlegivel();
     }
 }
 
@@ -166,11 +173,7 @@ void TDados::LerEmpresaAdiada()
     try {
         AbreEmpresa();
     } catch (...) {
-        // As the start says it when the company cannot be read: the program goes on with none.
-        const QString causa = TextoDaExcecaoAtual();
-        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao carregar a empresa e os parâmetros"), causa);
-        TDialogo::Mensagem(
-            QStringLiteral("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n") + causa);
+        AvisarEmpresaIlegivel(); // as the start says it
     }
 }
 
